@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game and its tests need, only those missing.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config   # the build
+  libsdl2-dev                 # the window, keys and sound
+  libpng-dev                  # screen snapshots
+  libgif-dev                  # the picture generator's encoder, a reference decoder in tests
+  libgtest-dev libbenchmark-dev valgrind   # tests and benchmarks
+  clang libclang-rt-14-dev clang-format clang-tidy   # sanitizers, fuzzing, style checks
+  xvfb xauth xdotool          # the window tests on a virtual X display
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
