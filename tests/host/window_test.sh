@@ -162,4 +162,9 @@ DISPLAY=":none" SDL_VIDEODRIVER=x11 "$voldram" 2>"$work/none.err" || status=$?
 grep -q '^voldram: cannot open a window: .' "$work/none.err" || fail "without a display: $(cat "$work/none.err")"
 [ "$(wc -l <"$work/none.err")" -eq 1 ] || fail "without a display, more than one line: $(cat "$work/none.err")"
 
+# Nothing on standard error but that line: no sanitizer report, no noise.
+for err in "$work/probe.err" "$work/game.err"; do
+  [ ! -s "$err" ] || fail "$(basename "$err" .err) wrote to standard error: $(head -c 4000 "$err")"
+done
+
 echo "window test passed"

@@ -1,5 +1,8 @@
 #include "platform/host/sdl/beep.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace platform::sdl {
 
 namespace {
@@ -23,7 +26,31 @@ std::vector<std::int16_t> square_wave(int sample_rate, double hz, double seconds
   return samples;
 }
 
+namespace {
+
+// The sound library writes its own complaints to standard error when the
+// machine has no sound card; a game without sound has nothing to report.
+struct QuietStderr {
+  QuietStderr() : saved(dup(2)) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, 2);
+      close(null);
+    }
+  }
+  ~QuietStderr() {
+    if (saved >= 0) {
+      dup2(saved, 2);
+      close(saved);
+    }
+  }
+  int saved;
+};
+
+}  // namespace
+
 void open_beeper(Beeper& b) {
+  const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = 44100;
