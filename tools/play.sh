@@ -7,7 +7,10 @@ bash tools/install-deps.sh
 
 build=build
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target voldram
+targets=(voldram)
+# The picture generator's target, once there is one, fills the pictures folder.
+if cmake --build "$build" --target help | grep -qx '\.\.\. pictures'; then targets+=(pictures); fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 mkdir -p "$build/pictures"
 cd "$build/pictures"
 exec ../voldram

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The window on a virtual X display, driven by xdotool: a probe program of
 # known screens, then the game itself.
-#   window_test.sh VOLDRAM WINDOW_PROBE X_WINDOW_TOOL [SCREENSHOT]
+#   window_test.sh VOLDRAM VOLDRAM_REPLAY WINDOW_PROBE X_WINDOW_TOOL PICTURES [SCREENSHOT]
+# The game runs in PICTURES when that folder holds pictures, else in an empty one.
 # Waits are polls with generous bounds, so a slow busy machine passes too.
 set -euo pipefail
 
 voldram=$(realpath "$1")
-probe=$(realpath "$2")
-tool=$(realpath "$3")
-screenshot=${4:+$(realpath -m "$4")}
+replay=$(realpath "$2")
+probe=$(realpath "$3")
+tool=$(realpath "$4")
+pictures=$5
+screenshot=${6:+$(realpath -m "$6")}
 skip=77
 
 for needed in Xvfb xdotool jwm; do
@@ -132,17 +135,33 @@ xdotool key space
 wait_for_exit 60
 ended_with 0 "the probe's end"
 
-echo "game: title, window, close"
-mkdir "$work/pictures"
-cd "$work/pictures"
+echo "game: the screens the headless runner shows, then closing the window"
+# The same keys through the headless runner give the screens the window must show.
+if ! compgen -G "$pictures/*.gif" >/dev/null; then
+  pictures="$work/pictures"
+  mkdir "$pictures"
+fi
+cd "$pictures"
+printf '%s\n' "snap title" "key a" "snap second" "key a" "snap third" "type 12" "snap typed" >"$work/script"
+"$replay" --script "$work/script" --snapshots "$work/snaps" >"$work/replay.out" || true
+for snap in title second third typed; do
+  [ -f "$work/snaps/$snap.png" ] || fail "the headless runner made no $snap snapshot: $(cat "$work/replay.out")"
+done
+shows() { "$tool" shows "$window" "$work/snaps/$1.png"; }
+
 "$voldram" 2>"$work/game.err" &
 game_pid=$!
 wait_for "the game's window" 120 find_window
-wait_for "a filled 4:3 window" 30 filled_4_by_3_any
+wait_for "a 4:3 window" 30 filled_4_by_3_any
 [ "$(xdotool getwindowname "$window")" = "Voldram" ] || fail "the window's title"
+wait_for "the title screen" 60 shows title
 if [ -n "$screenshot" ]; then "$tool" shot "$window" "$screenshot"; fi
 xdotool key a
-kill -0 "$game_pid" || fail "the game ended on a key"
+wait_for "a key press to leave the title screen" 60 shows second
+xdotool key a
+wait_for "the third screen" 60 shows third
+xdotool type --delay 50 12
+wait_for "the typed characters" 60 shows typed
 "$tool" close "$window"
 wait_for_exit 60
 ended_with 0 "closing the window"

@@ -3,6 +3,9 @@
 //   x_window_tool look WINDOW       "width height left top right bottom centre"
 //                                   (the box of non-black pixels, the centre's RRGGBB)
 //   x_window_tool shot WINDOW FILE  the window's pixels as a PNG
+//   x_window_tool shows WINDOW SNAPSHOT
+//                                   whether the window shows the 320×200 snapshot
+//                                   (a PNG of the headless runner's) at every pixel
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "platform/host/sdl/presenter.h"
 
 namespace {
 
@@ -75,8 +80,47 @@ bool write_png(const Pixels& p, const char* path) {
   return std::fclose(f) == 0;
 }
 
+bool read_png(const char* path, Pixels& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path)) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgb.resize(static_cast<std::size_t>(out.width) * out.height);
+  for (std::size_t i = 0; i < out.rgb.size(); ++i) {
+    out.rgb[i] = bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2];
+  }
+  return true;
+}
+
+// Each screen pixel is looked at in the middle of its place in the window,
+// where scaling leaves its colour as it is.
+int mismatches(const Pixels& window, const Pixels& screen) {
+  const SDL_Rect place = platform::sdl::letterbox({window.width, window.height});
+  int wrong = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      const int wx = place.x + (2 * x + 1) * place.w / (2 * screen.width);
+      const int wy = place.y + (2 * y + 1) * place.h / (2 * screen.height);
+      const unsigned a = window.rgb[static_cast<std::size_t>(wy) * window.width + wx];
+      const unsigned b = screen.rgb[static_cast<std::size_t>(y) * screen.width + x];
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
+        if (d > 3 || d < -3) {
+          ++wrong;
+          break;
+        }
+      }
+    }
+  }
+  return wrong;
+}
+
 int usage() {
-  std::fprintf(stderr, "usage: x_window_tool close|look WINDOW | shot WINDOW FILE\n");
+  std::fprintf(stderr, "usage: x_window_tool close|look WINDOW | shot|shows WINDOW FILE\n");
   return 2;
 }
 
@@ -109,6 +153,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (verb == "shot" && argc == 4) return write_png(p, argv[3]) ? 0 : 1;
+  if (verb == "shows" && argc == 4) {
+    Pixels screen;
+    if (!read_png(argv[3], screen)) {
+      std::fprintf(stderr, "x_window_tool: cannot read %s\n", argv[3]);
+      return 2;
+    }
+    const int wrong = mismatches(p, screen);
+    if (wrong == 0) return 0;
+    std::printf("%d of %d pixels differ\n", wrong, screen.width * screen.height);
+    return 1;
+  }
   if (verb != "look") return usage();
   int left = p.width, top = p.height, right = -1, bottom = -1;
   for (int y = 0; y < p.height; ++y) {
