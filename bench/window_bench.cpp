@@ -46,6 +46,7 @@ struct Seen {
   int frames = 0;
   std::uint32_t centre = 0;
   Clock::time_point at;
+  Clock::time_point read_at;  // the last changed frame read from the screen, not yet presented
 };
 
 double cpu_seconds() {
@@ -81,6 +82,7 @@ void drive(Seen& seen) {
   const double wall = std::chrono::duration<double>(Clock::now() - wall_before).count();
 
   std::vector<double> latencies;
+  std::vector<double> reads;
   for (int i = 0; i < presses; ++i) {
     held.lock();
     const std::uint32_t before = seen.centre;
@@ -90,11 +92,13 @@ void drive(Seen& seen) {
     held.lock();
     seen.changed.wait(held, [&] { return seen.centre != before; });
     latencies.push_back(std::chrono::duration<double, std::milli>(seen.at - pressed).count());
+    reads.push_back(std::chrono::duration<double, std::milli>(seen.read_at - pressed).count());
     held.unlock();
     // Presses come at a typist's pace, not in step with the display.
     std::this_thread::sleep_for(std::chrono::milliseconds(37 + 11 * (i % 5)));
   }
   std::sort(latencies.begin(), latencies.end());
+  std::sort(reads.begin(), reads.end());
   double sum = 0;
   for (const double l : latencies) sum += l;
   std::printf("waiting screen: %.1f ms CPU per second (%.2f%% of one core) over %.1f s\n",
@@ -103,6 +107,8 @@ void drive(Seen& seen) {
               "90th %.1f ms, worst %.1f ms\n",
               presses, latencies[latencies.size() / 2], sum / latencies.size(),
               latencies[latencies.size() * 9 / 10], latencies.back());
+  std::printf("of which key press to the changed screen read for drawing: median %.1f ms, worst %.1f ms\n",
+              reads[reads.size() / 2], reads.back());
   std::fflush(stdout);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
@@ -114,6 +120,10 @@ void drive(Seen& seen) {
 int main() {
   Seen seen;
   sdl::WindowHooks hooks;
+  hooks.changed = [&seen](const sdl::Presenter&) {
+    const std::lock_guard guard(seen.lock);
+    seen.read_at = Clock::now();
+  };
   hooks.presented = [&seen](const sdl::Presenter& p) {
     const std::lock_guard guard(seen.lock);
     ++seen.frames;

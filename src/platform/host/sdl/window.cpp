@@ -189,6 +189,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     bool presented = false;
     if (w.shown) {
       const bool changed = refresh_frame(*presenter, machine->display);
+      if (changed && hooks.changed) hooks.changed(*presenter);
       if (changed || w.stale) {
         draw_frame(*presenter);
         SDL_RenderPresent(w.renderer);

@@ -14,6 +14,7 @@ struct Presenter;
 
 // For benchmarks and tests: called on the window's thread.
 struct WindowHooks {
+  std::function<void(const Presenter&)> changed;    // a changed frame read, before it is drawn
   std::function<void(const Presenter&)> presented;  // after each changed frame is presented
 };
 
