@@ -124,17 +124,9 @@ int usage() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3) return usage();
+int run(Display* x, int argc, char** argv) {
   const std::string verb = argv[1];
   const Window w = std::strtoul(argv[2], nullptr, 0);
-  Display* x = XOpenDisplay(nullptr);
-  if (!x) {
-    std::fprintf(stderr, "x_window_tool: no X display\n");
-    return 1;
-  }
   if (verb == "close") {
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -178,4 +170,18 @@ int main(int argc, char** argv) {
   const unsigned centre = p.rgb[static_cast<std::size_t>(p.height / 2) * p.width + p.width / 2];
   std::printf("%d %d %d %d %d %d %06X\n", p.width, p.height, left, top, right, bottom, centre);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return usage();
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) {
+    std::fprintf(stderr, "x_window_tool: no X display\n");
+    return 1;
+  }
+  const int status = run(x, argc, argv);
+  XCloseDisplay(x);
+  return status;
 }
