@@ -44,6 +44,7 @@ for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -1 "$work/display")"
 export SDL_AUDIODRIVER=dummy  # no sound card needed, and no noise from probing one
+export TSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/tsan.supp ${TSAN_OPTIONS:-}"
 
 # Polls `command` until it succeeds, for at most `seconds`.
 wait_for() {
