@@ -61,7 +61,11 @@ wait_for() {
 # out its full screen requests.
 jwm 2>"$work/wm.log" &
 wm_pid=$!
-wait_for "the window manager" 120 xdotool get_num_desktops
+wm_ready() {
+  kill -0 "$wm_pid" 2>/dev/null || fail "the window manager ended: $(cat "$work/wm.log")"
+  xdotool get_num_desktops
+}
+wait_for "the window manager" 120 wm_ready
 
 window=""
 find_window() {

@@ -22,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto frame = std::chrono::microseconds(16'667);
 // How soon after a key the screen is looked at again, to catch the game's answer.
 constexpr auto after_key = std::chrono::milliseconds(3);
+// How long after the window first shows its frame is looked for.
+constexpr auto frame_wait = std::chrono::seconds(3);
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -31,6 +33,7 @@ struct Window {
   bool fullscreen = false;
   bool stale = true;  // the output needs drawing whether or not the screen changed
   bool framed = false;  // fitted to the desktop with the window manager's frame
+  Clock::time_point shown_at{};
 };
 
 [[noreturn]] void cannot_open() {
@@ -95,6 +98,7 @@ void show_window(Window& w) {
   SDL_ShowWindow(w.window);
   SDL_RaiseWindow(w.window);
   w.shown = true;
+  w.shown_at = Clock::now();
   fit_frame(w);
 }
 
@@ -186,6 +190,9 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
       if (keys) next_look = std::min(next_look, now + after_key);
       continue;
     }
+    // Some window managers tell the frame only after the last event of the
+    // window's first showing.
+    if (w.shown && !w.framed && now - w.shown_at < frame_wait) fit_frame(w);
     bool presented = false;
     if (w.shown) {
       const bool changed = refresh_frame(*presenter, machine->display);
