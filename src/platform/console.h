@@ -1,0 +1,53 @@
+#pragma once
+// The text console of the graphics mode: 40 columns by 25 rows of 8×8 cells,
+// text in palette entry 15 on cells of entry 0. Rows 1 to 24 scroll; row 25
+// is reached only through locate.
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+struct Machine;
+
+inline constexpr int text_columns = 40;
+inline constexpr int text_rows = 25;
+inline constexpr int window_rows = 24;
+inline constexpr std::uint8_t text_colour = 15;
+inline constexpr std::uint8_t cell_colour = 0;
+
+enum class CursorShape : std::uint8_t {
+  normal,  // the whole cell
+  insert,  // its lower four pixel rows
+};
+
+struct TextConsole {
+  int row = 1;     // 1 to 25
+  int column = 1;  // 1 to 41; 41 means the row is full
+  // Where the input cursor is drawn, so that hiding it undoes exactly that.
+  bool cursor_shown = false;
+  int cursor_row = 1;
+  int cursor_column = 1;
+  CursorShape cursor_shape = CursorShape::normal;
+};
+
+// Moves the cursor; a row outside 1 to 25 or a column outside 1 to 40 ends
+// the program with error 5.
+void locate(Machine& m, int row, int column);
+
+// One item each: a new line first when the item would run past column 40.
+void print_string(Machine& m, std::string_view text);
+void print_line(Machine& m, std::string_view text);
+void print_integer(Machine& m, std::int16_t value);  // sign place, digits, a blank
+
+// Every pixel to 0 and the cursor home; the palette is kept.
+void clear_screen(Machine& m);
+
+// The primitives of the line editor.
+void put_char(Machine& m, std::uint8_t c);  // any code, shown with its glyph
+void new_line(Machine& m);
+void cursor_back(Machine& m);  // one cell back, from column 1 to 40 of the row above
+void show_input_cursor(Machine& m, CursorShape shape);
+void hide_input_cursor(Machine& m);
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+// The one boundary between the game and the machine it runs on. The game
+// calls these from its own thread; a host may deliver key presses from
+// another (through the Keyboard) and read the Display at any time.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+struct Display;
+
+// The PC clock: 1193182 / 65536 ticks a second, about 18.2.
+inline constexpr std::uint64_t pit_hz = 1193182;
+inline constexpr std::uint64_t tick_divisor = 65536;
+
+class Host {
+ public:
+  Host() = default;
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+  virtual ~Host() = default;
+
+  // First switch to the graphics mode: from now on the host shows the
+  // display's framebuffer through its palette, continuously, with no call
+  // from the game.
+  virtual void open_display(const Display& display) = 0;
+
+  // The end of the program: back to the start mode (the window closes).
+  virtual void close_display() = 0;
+
+  // Ticks of the PC clock counted from a fixed phase.
+  virtual std::uint64_t ticks() = 0;
+
+  // Local time of day in hundredths of a second since midnight, moving in
+  // steps of one tick.
+  virtual std::uint32_t centiseconds_of_day() = 0;
+
+  // Blocks the game thread until the keyboard's press count is no longer
+  // `seen_presses` or, given a deadline, until ticks() reaches it. May return
+  // early; the caller tests its condition again.
+  virtual void wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) = 0;
+
+  // Blocks until the clock has moved on by a tick: the idle step of a loop
+  // that watches the time of day.
+  virtual void wait_tick() = 0;
+
+  // A short tone; returns at once.
+  virtual void beep() = 0;
+
+  // A short real-time pause that paces drawing for the eye. It never moves
+  // the game's clock; a host without a display may skip it.
+  virtual void pause(std::chrono::microseconds length) = 0;
+
+  // Ends the process with this exit status.
+  [[noreturn]] virtual void exit_process(int status) = 0;
+
+  // One line of the scripted runner's trace; other hosts ignore it.
+  virtual void trace(std::string_view /*line*/) {}
+};
+
+}  // namespace platform

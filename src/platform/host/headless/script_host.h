@@ -1,0 +1,70 @@
+#pragma once
+// The scripted headless host: no window and no real time. A virtual clock
+// moves only when the script says so or a limited wait runs out, and script
+// events reach the game only while it is blocked waiting for a key.
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "platform/host.h"
+#include "platform/host/headless/script.h"
+
+namespace platform {
+struct Machine;
+}
+
+namespace platform::headless {
+
+// Thrown by exit_process and caught by whoever started the game: the
+// runner's main, or a test.
+struct ProgramExit {
+  int status = 0;
+};
+
+struct ScriptOptions {
+  std::ostream* trace = nullptr;                      // --trace
+  std::optional<std::filesystem::path> snapshot_dir;  // --snapshots
+  std::uint32_t start_centiseconds = 12 * 360000;     // --start-time
+  std::ostream* out = nullptr;                        // where "script ended" goes
+};
+
+// Exit status when the game blocks with no event left.
+inline constexpr int script_ended_status = 3;
+
+class ScriptHost final : public Host {
+ public:
+  ScriptHost(std::deque<ScriptEvent> events, ScriptOptions options);
+
+  // The machine whose keyboard receives the presses; before the game starts.
+  void bind(Machine& machine) { machine_ = &machine; }
+
+  void open_display(const Display& display) override;
+  void close_display() override;
+  std::uint64_t ticks() override { return clock_; }
+  std::uint32_t centiseconds_of_day() override;
+  void wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) override;
+  void wait_tick() override { ++clock_; }
+  void beep() override { trace("beep"); }
+  void pause(std::chrono::microseconds) override {}
+  [[noreturn]] void exit_process(int status) override;
+  void trace(std::string_view line) override;
+
+  std::size_t events_left() const { return events_.size(); }
+
+ private:
+  void write_snap(const std::string& name);
+  void deliver(const ScriptEvent& event);
+  [[noreturn]] void script_ended();
+
+  std::deque<ScriptEvent> events_;
+  ScriptOptions options_;
+  Machine* machine_ = nullptr;
+  std::uint64_t clock_ = 0;
+};
+
+// "HH:MM:SS.CC" (hundredths optional) in hundredths since midnight.
+std::optional<std::uint32_t> parse_start_time(std::string_view text);
+
+}  // namespace platform::headless

@@ -1,0 +1,132 @@
+#include "platform/keys.h"
+
+#include <cctype>
+
+namespace platform {
+
+void deliver_press(Keyboard& keyboard, const KeyPress& press) {
+  {
+    const std::lock_guard guard(keyboard.lock);
+    ++keyboard.presses;
+    KeyQueue& q = keyboard.queue;
+    if (press.queues && q.count < key_queue_capacity) {
+      q.ring[(q.head + q.count) % key_queue_capacity] = press.key;
+      ++q.count;
+    }
+  }
+  keyboard.arrived.notify_all();
+}
+
+std::optional<Key> pop_key(Keyboard& keyboard) {
+  const std::lock_guard guard(keyboard.lock);
+  KeyQueue& q = keyboard.queue;
+  if (q.count == 0) return std::nullopt;
+  const Key key = q.ring[q.head];
+  q.head = (q.head + 1) % key_queue_capacity;
+  --q.count;
+  return key;
+}
+
+void discard_keys(Keyboard& keyboard) {
+  const std::lock_guard guard(keyboard.lock);
+  keyboard.queue.head = 0;
+  keyboard.queue.count = 0;
+}
+
+std::uint32_t press_count(Keyboard& keyboard) {
+  const std::lock_guard guard(keyboard.lock);
+  return keyboard.presses;
+}
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  KeyPress press;
+};
+
+constexpr KeyPress queued(Key key) { return KeyPress{true, key}; }
+constexpr KeyPress alone() { return KeyPress{false, Key{}}; }
+
+constexpr std::array named_keys{
+    NamedKey{"Enter", queued(char_key(13))},
+    NamedKey{"Esc", queued(char_key(27))},
+    NamedKey{"Backspace", queued(char_key(8))},
+    NamedKey{"Tab", queued(char_key(9))},
+    NamedKey{"Space", queued(char_key(' '))},
+    NamedKey{"Left", queued(special_key(SpecialKey::left))},
+    NamedKey{"Right", queued(special_key(SpecialKey::right))},
+    NamedKey{"Up", queued(special_key(SpecialKey::up))},
+    NamedKey{"Down", queued(special_key(SpecialKey::down))},
+    NamedKey{"Home", queued(special_key(SpecialKey::home))},
+    NamedKey{"End", queued(special_key(SpecialKey::end))},
+    NamedKey{"PgUp", queued(special_key(SpecialKey::page_up))},
+    NamedKey{"PgDn", queued(special_key(SpecialKey::page_down))},
+    NamedKey{"Ins", queued(special_key(SpecialKey::insert))},
+    NamedKey{"Del", queued(special_key(SpecialKey::del))},
+    NamedKey{"Shift", alone()},
+    NamedKey{"Ctrl", alone()},
+    NamedKey{"Alt", alone()},
+    NamedKey{"CapsLock", alone()},
+    NamedKey{"Ctrl+Break", queued(special_key(SpecialKey::ctrl_break))},
+    NamedKey{"Ctrl+Left", queued(special_key(SpecialKey::ctrl_left))},
+    NamedKey{"Ctrl+Right", queued(special_key(SpecialKey::ctrl_right))},
+    NamedKey{"Ctrl+Home", queued(special_key(SpecialKey::ctrl_home))},
+    NamedKey{"Ctrl+End", queued(special_key(SpecialKey::ctrl_end))},
+    NamedKey{"Ctrl+PgUp", queued(special_key(SpecialKey::ctrl_page_up))},
+    NamedKey{"Ctrl+PgDn", queued(special_key(SpecialKey::ctrl_page_down))},
+    NamedKey{"Ctrl+Enter", queued(char_key(10))},
+    NamedKey{"Shift+Tab", queued(special_key(SpecialKey::shift_tab))},
+    NamedKey{"Ctrl+2", queued(special_key(SpecialKey::ctrl_2))},
+    NamedKey{"Ctrl+[", queued(char_key(27))},
+    NamedKey{"Ctrl+\\", queued(char_key(28))},
+    NamedKey{"Ctrl+]", queued(char_key(29))},
+    NamedKey{"Ctrl+6", queued(char_key(30))},
+    NamedKey{"Ctrl+-", queued(char_key(31))},
+};
+
+std::optional<int> function_number(std::string_view name) {
+  if (name.size() < 2 || name.size() > 3 || name[0] != 'F') return std::nullopt;
+  int n = 0;
+  for (const char c : name.substr(1)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > 12) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::optional<KeyPress> press_from_name(std::string_view name) {
+  if (name.size() == 1) {
+    const auto c = static_cast<unsigned char>(name[0]);
+    if (c > 32 && c < 127) return queued(char_key(c));
+    return std::nullopt;
+  }
+  for (const NamedKey& k : named_keys) {
+    if (k.name == name) return k.press;
+  }
+  if (const auto n = function_number(name)) {
+    return queued(special_key(SpecialKey::function, static_cast<std::uint8_t>(*n)));
+  }
+  for (const std::string_view mod : {"Shift+", "Ctrl+", "Alt+"}) {
+    if (name.starts_with(mod) && function_number(name.substr(mod.size()))) {
+      const auto n = *function_number(name.substr(mod.size()));
+      return queued(special_key(SpecialKey::modified_function, static_cast<std::uint8_t>(n)));
+    }
+  }
+  if (name.size() == 6 && name.starts_with("Ctrl+") && std::isalpha(static_cast<unsigned char>(name[5]))) {
+    const int letter = std::toupper(static_cast<unsigned char>(name[5]));
+    return queued(char_key(static_cast<std::uint8_t>(letter - 'A' + 1)));
+  }
+  if (name.size() == 5 && name.starts_with("Alt+")) {
+    const auto c = static_cast<unsigned char>(name[4]);
+    if (std::isalnum(c) || c == '-' || c == '=') {
+      return queued(special_key(SpecialKey::alt_char, static_cast<std::uint8_t>(std::toupper(c))));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform

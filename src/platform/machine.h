@@ -1,0 +1,26 @@
+#pragma once
+// Everything the game's services work on, in one record that is passed
+// explicitly: the screen, the console, the keyboard and the generator, and
+// the host they run on.
+
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/keys.h"
+#include "platform/rng.h"
+
+namespace platform {
+
+struct Machine {
+  explicit Machine(Host& h) : host(h) {}
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Host& host;
+  Display display;
+  TextConsole console;
+  Keyboard keyboard;
+  Rng rng;
+};
+
+}  // namespace platform
