@@ -76,13 +76,18 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
   d.x = image.left;
   d.y = image.top;
   d.row_base = static_cast<std::uint32_t>(platform::screen_width * image.top);
+  // Codes below the first table code are one-pixel strings of their own
+  // value; the clear and end codes never take the fast paths.
   for (std::uint32_t code = 0; code < d.first_free; ++code) {
-    t.length[code] = 1;
-    t.first_pixel[code] = static_cast<std::uint16_t>(code);
+    t.string_info[code] = 1U | code << string_length_bits;
   }
+  t.string_info[d.clear_code] = string_length_unknown;
+  t.string_info[d.end_code] = string_length_unknown;
 
   // The loop works on copies of the state, which the compiler can keep in
   // registers across the framebuffer's byte stores; they go back on return.
+  // The sub-block's reading position stays in the session: it is touched
+  // only every few codes.
   const std::uint32_t clear_code = d.clear_code;
   const std::uint32_t first_free = d.first_free;
   const std::uint32_t start_length = d.code_length;
@@ -92,15 +97,18 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
   std::uint32_t code_mask = d.code_mask;
   std::uint64_t bit_buffer = 0;
   std::uint32_t bits_held = 0;
-  std::uint32_t block_length = 0;
-  std::uint32_t block_pos = 0;
   std::int32_t x = d.x;
   std::int32_t y = d.y;
-  std::uint32_t row_base = d.row_base;
   std::int32_t pass = 1;
   std::int32_t row_step = 8;
   std::uint32_t old_code = s.old_code;
-  std::uint32_t first_char = s.first_char;
+  // The length and first pixel of old_code's string, as in string_info;
+  // its first pixel is first_char. Carried into an image, old_code's string
+  // is sound only when it is a pixel value of this image that is its own
+  // first pixel.
+  std::uint32_t old_info =
+      (old_code < first_free && s.first_char == old_code ? 1U : string_length_unknown) |
+      static_cast<std::uint32_t>(s.first_char) << string_length_bits;
 
   const std::int32_t left = image.left;
   const std::int32_t top = image.top;
@@ -117,12 +125,7 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
   std::int32_t visible_end = y < platform::screen_height ? clipped_right : 0;
 
   std::uint8_t* const fb = m.display.framebuffer.bytes.data();
-  const std::uint8_t* const block = d.block_bytes.data();
-  std::uint16_t* const prefix = t.prefix.data();
-  std::uint16_t* const suffix = t.suffix.data();
-  std::uint16_t* const stack = t.stack.data();
-  std::uint16_t* const length = t.length.data();
-  std::uint16_t* const first_pixel = t.first_pixel.data();
+  std::uint8_t* row = fb + platform::screen_width * std::min(y, platform::screen_height);
 
   auto save = [&]() VOLDRAM_INLINE {
     d.next_free = next_free;
@@ -130,47 +133,47 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
     d.code_mask = code_mask;
     d.bit_buffer = bit_buffer;
     d.bits_held = bits_held;
-    d.block_length = block_length;
-    d.block_pos = block_pos;
     d.x = x;
     d.y = y;
-    d.row_base = row_base;
+    d.row_base = static_cast<std::uint32_t>(platform::screen_width * y);
     d.pass = static_cast<std::uint32_t>(pass);
     d.row_step = static_cast<std::uint32_t>(row_step);
     s.old_code = static_cast<std::uint16_t>(old_code);
-    s.first_char = static_cast<std::uint16_t>(first_char);
+    s.first_char = static_cast<std::uint16_t>(old_info >> string_length_bits);
   };
 
   // The next data sub-block, when the current one is used up and a code
   // still lacks bits. Image data that ends here ends the program.
-  auto next_block = [&]() VOLDRAM_INLINE {
+  auto next_block = [&]() {
     const std::uint8_t size = read_byte(s);
     read_block(s, d.block_bytes.data(), size);
-    if (s.file.failure != 0) platform::fatal_error(m, s.file.failure, platform::FaultSite::picture_data);
+    if (s.file.failure != 0) {
+      platform::fatal_error(m, s.file.failure, platform::FaultSite::picture_data);
+    }
     if (size == 0) {
       platform::fatal_error(m, platform::error_illegal_function_call,
                             platform::FaultSite::picture_data);
     }
-    block_length = size;
-    block_pos = 0;
+    d.block_length = size;
+    d.block_pos = 0;
   };
 
   // Codes are packed lowest bit first and run on across sub-blocks. Bits
   // above bits_held are either 0 or the true next bits of this sub-block, so
   // taking eight bytes at once and counting only some is sound.
   auto read_code = [&]() VOLDRAM_INLINE -> std::uint32_t {
-    while (bits_held < code_length) {
-      const std::uint32_t left_in_block = block_length - block_pos;
-      if (left_in_block >= 8) {
+    while (bits_held < code_length) [[unlikely]] {
+      const std::uint32_t left_in_block = d.block_length - d.block_pos;
+      if (left_in_block >= 8) [[likely]] {
         /* Fast path: a whole word from the sub-block. */
-        bit_buffer |= load_le64(block + block_pos) << bits_held;
+        bit_buffer |= load_le64(d.block_bytes.data() + d.block_pos) << bits_held;
         const std::uint32_t take = (63 - bits_held) >> 3;
-        block_pos += take;
+        d.block_pos += take;
         bits_held += take * 8;
       } else if (left_in_block > 0) {
         /* Slow path: the sub-block's last bytes, one at a time. */
-        bit_buffer |= static_cast<std::uint64_t>(block[block_pos]) << bits_held;
-        ++block_pos;
+        bit_buffer |= static_cast<std::uint64_t>(d.block_bytes[d.block_pos]) << bits_held;
+        ++d.block_pos;
         bits_held += 8;
       } else {
         next_block();
@@ -200,26 +203,55 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
     }
     y = std::min(y, y_ceiling);
     x = left;
-    row_base = static_cast<std::uint32_t>(platform::screen_width * y);
-    visible_end = (y < platform::screen_height) ? clipped_right : 0;
+    row = fb + platform::screen_width * std::min(y, platform::screen_height);
+    visible_end = y < platform::screen_height ? clipped_right : 0;
   };
 
-  // One pixel at the cursor, clipped at the screen's edges; no advance.
+  // One pixel at the cursor, clipped at the screen's edges, then on.
   auto put = [&](std::uint32_t value) VOLDRAM_INLINE {
-    if (has_pixels && x < platform::screen_width && y < platform::screen_height) {
-      platform::poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(row_base + x),
-                           static_cast<std::uint8_t>(value));
-    }
-  };
-  auto advance = [&]() VOLDRAM_INLINE {
     if (!has_pixels) return;
+    if (x < platform::screen_width && y < platform::screen_height) {
+      platform::store_byte(row[x], static_cast<std::uint8_t>(value));
+    }
     if (++x == right) end_row();
   };
 
   for (;;) {
-    std::uint32_t code = read_code();
+    const std::uint32_t code = read_code();
+    std::uint32_t info;
+    if (code < next_free) [[likely]] {
+      info = t.string_info[code];
+    } else if (code == next_free) {
+      // Not in the table yet: old_code's string and its first pixel.
+      info = old_info + 1;
+    } else {
+      save();
+      return DecodeResult::bad_code;
+    }
+    const auto string_length = static_cast<std::int32_t>(info & string_length_mask);
 
-    if (code - clear_code < 2) {
+    if (x + string_length <= visible_end) [[likely]] {
+      /* Fast path: the whole string lies on the screen in this row, written
+         from its last pixel back; its chain is sound and as long as it. */
+      std::uint8_t* const start = row + x;
+      std::uint8_t* out = start + string_length - 1;
+      std::uint32_t cur = code;
+      if (code == next_free) [[unlikely]] {
+        platform::store_byte(*out--, static_cast<std::uint8_t>(old_info >> string_length_bits));
+        cur = old_code;
+      }
+      while (out != start) {
+        platform::store_byte(*out--, static_cast<std::uint8_t>(t.suffix[cur]));
+        cur = t.prefix[cur];
+      }
+      platform::store_byte(*out, static_cast<std::uint8_t>(cur));
+      x += string_length;
+      if (x == visible_end && x == right) [[unlikely]] end_row();
+    } else if (x >= visible_end && x + string_length <= right) {
+      /* Fast path: the string lies off the screen in this row. */
+      x += string_length;
+      if (x == right) end_row();
+    } else if (code - clear_code < 2) {
       if (code != clear_code) {
         save();
         return DecodeResult::end_of_image;
@@ -227,67 +259,26 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
       next_free = first_free;
       code_length = start_length;
       code_mask = start_mask;
-      do {
-        code = read_code();
-      } while (code == clear_code);
-      if (code == clear_code + 1) {
+      std::uint32_t after = read_code();
+      while (after == clear_code) after = read_code();
+      if (after == clear_code + 1) {
         save();
         return DecodeResult::end_of_image;
       }
       // Written as it stands, not looked up and not tested.
-      old_code = code;
-      first_char = code;
-      put(code);
+      old_code = after;
+      old_info = (after < first_free ? 1U : string_length_unknown) | after << string_length_bits;
       if (has_pixels && x == 0 && y == 0) {
+        // The frame delay comes between this pixel and the advance.
+        platform::store_byte(row[0], static_cast<std::uint8_t>(after));
         if (s.frame_started) {
           pause_for_frame(m, frame_delay);
         } else {
           s.frame_started = true;
         }
       }
-      advance();
+      put(after);
       continue;
-    }
-
-    if (code > next_free) {
-      save();
-      return DecodeResult::bad_code;
-    }
-
-    // The string's length when its chain is known to be sound, else 0.
-    std::uint32_t string_length = 0;
-    if (code < next_free) {
-      string_length = length[code];
-    } else if (old_code < next_free && length[old_code] != 0) {
-      string_length = length[old_code] + 1U;
-    }
-    // The first pixel of the string of old_code, in this image's terms.
-    const std::uint32_t old_first = first_pixel[old_code];
-
-    std::uint32_t first;
-    if (string_length != 0 && x + static_cast<std::int32_t>(string_length) <= visible_end) {
-      /* Fast path: the whole string lies on the screen in this row, written
-         from its last pixel back. */
-      std::uint8_t* out = fb + row_base + static_cast<std::uint32_t>(x) + string_length - 1;
-      std::uint32_t cur = code;
-      if (code == next_free) {
-        platform::store_byte(*out--, static_cast<std::uint8_t>(first_char));
-        cur = old_code;
-      }
-      while (cur >= first_free) {
-        platform::store_byte(*out--, static_cast<std::uint8_t>(suffix[cur]));
-        cur = prefix[cur];
-      }
-      platform::store_byte(*out, static_cast<std::uint8_t>(cur));
-      first = cur;
-      x += static_cast<std::int32_t>(string_length);
-      if (x == right) end_row();
-    } else if (string_length != 0 && x >= visible_end &&
-               x + static_cast<std::int32_t>(string_length) <= right) {
-      /* Fast path: the string lies off the screen in this row. */
-      first = code == next_free ? old_first : first_pixel[code];
-      x += static_cast<std::int32_t>(string_length);
-      if (x == right) end_row();
     } else {
       /* Slow path: gather the string on the stack, then put it pixel by
          pixel across row ends and the screen's edges. */
@@ -295,7 +286,7 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
       std::uint32_t depth = 0;
       if (code == next_free) {
         cur = old_code;
-        stack[0] = static_cast<std::uint16_t>(first_char);
+        t.stack[0] = static_cast<std::uint16_t>(old_info >> string_length_bits);
         depth = 1;
       }
       while (cur >= first_free) {
@@ -304,31 +295,24 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
           save();
           return DecodeResult::bad_code;
         }
-        stack[depth++] = suffix[cur];
-        cur = prefix[cur];
+        t.stack[depth++] = t.suffix[cur];
+        cur = t.prefix[cur];
       }
-      first = cur;
-      put(first);
-      advance();
-      while (depth > 0) {
-        put(stack[--depth]);
-        advance();
-      }
+      info = (info & string_length_mask) | cur << string_length_bits;
+      put(cur);
+      while (depth > 0) put(t.stack[--depth]);
     }
 
-    if (next_free < lzw_table_size) {
-      prefix[next_free] = static_cast<std::uint16_t>(old_code);
-      suffix[next_free] = static_cast<std::uint16_t>(first);
-      const std::uint32_t old_length = old_code < next_free ? length[old_code] : 0;
-      length[next_free] = static_cast<std::uint16_t>(old_length != 0 ? old_length + 1 : 0);
-      first_pixel[next_free] = static_cast<std::uint16_t>(old_first);
-      ++next_free;
-      if (next_free > code_mask && code_length < max_code_length) {
+    if (next_free < lzw_table_size) [[likely]] {
+      t.prefix[next_free] = static_cast<std::uint16_t>(old_code);
+      t.suffix[next_free] = static_cast<std::uint16_t>(info >> string_length_bits);
+      t.string_info[next_free] = old_info + 1;
+      if (++next_free > code_mask && code_length < max_code_length) [[unlikely]] {
         ++code_length;
         code_mask = 2 * code_mask + 1;
       }
     }
-    first_char = first;
+    old_info = info;
     old_code = code;
   }
 }

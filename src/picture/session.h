@@ -11,6 +11,10 @@
 namespace picture {
 
 inline constexpr std::uint32_t lzw_table_size = 4096;  // codes 0 to 4095
+inline constexpr std::uint32_t string_length_bits = 20;
+inline constexpr std::uint32_t string_length_mask = (1U << string_length_bits) - 1;
+// Above any row's length; a chain of 4096 links more stays below 2^20.
+inline constexpr std::uint32_t string_length_unknown = 1U << 19;
 
 // The decoder's tables: made with every entry 0 at the start of a call,
 // shared by all its images, released when it returns.
@@ -18,12 +22,12 @@ struct LzwTables {
   std::array<std::uint16_t, lzw_table_size> prefix;  // a table code's string less its last pixel
   std::array<std::uint16_t, lzw_table_size> suffix;  // that last pixel
   std::array<std::uint16_t, lzw_table_size> stack;   // one string's pixels, last first
-  // For speed, of each code whose chain is known to be sound (every link
-  // added in this image after the last clear, each below the code it comes
-  // from): the length of its string, 0 when not known, and its first pixel.
-  // Codes below the first table code are their own one-pixel strings.
-  std::array<std::uint16_t, lzw_table_size> length;
-  std::array<std::uint16_t, lzw_table_size> first_pixel;
+  // For speed, of each code: the length of its string in the low 20 bits
+  // and its first pixel above them. A length of string_length_unknown or
+  // more says the chain is not known to be sound (every link added in this
+  // image after the last clear, each below the code it comes from), as only
+  // malformed data makes; the clear and end codes have such a length too.
+  std::array<std::uint32_t, lzw_table_size> string_info;
 };
 
 // One image's placement and coding, as the image descriptor gives it.
