@@ -97,7 +97,8 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
   std::uint32_t code_mask = d.code_mask;
   std::uint64_t bit_buffer = 0;
   std::uint32_t bits_held = 0;
-  std::int32_t x = d.x;
+  // Columns in a machine word, so that they index the row directly.
+  std::ptrdiff_t x = d.x;
   std::int32_t y = d.y;
   std::int32_t pass = 1;
   std::int32_t row_step = 8;
@@ -122,7 +123,7 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
       (has_pixels && left < platform::screen_width) ? std::min(right, platform::screen_width) : 0;
   // Columns below this on the current row are on the screen; 0 when no
   // column of the row is.
-  std::int32_t visible_end = y < platform::screen_height ? clipped_right : 0;
+  std::ptrdiff_t visible_end = y < platform::screen_height ? clipped_right : 0;
 
   std::uint8_t* const fb = m.display.framebuffer.bytes.data();
   std::uint8_t* row = fb + platform::screen_width * std::min(y, platform::screen_height);
@@ -133,7 +134,7 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
     d.code_mask = code_mask;
     d.bit_buffer = bit_buffer;
     d.bits_held = bits_held;
-    d.x = x;
+    d.x = static_cast<std::int32_t>(x);
     d.y = y;
     d.row_base = static_cast<std::uint32_t>(platform::screen_width * y);
     d.pass = static_cast<std::uint32_t>(pass);
@@ -228,7 +229,7 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
       save();
       return DecodeResult::bad_code;
     }
-    const auto string_length = static_cast<std::int32_t>(info & string_length_mask);
+    const auto string_length = static_cast<std::ptrdiff_t>(info & string_length_mask);
 
     if (x + string_length <= visible_end) [[likely]] {
       /* Fast path: the whole string lies on the screen in this row, written
@@ -241,7 +242,8 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
         cur = old_code;
       }
       while (out != start) {
-        platform::store_byte(*out--, static_cast<std::uint8_t>(t.suffix[cur]));
+        platform::store_byte(*out, static_cast<std::uint8_t>(t.suffix[cur]));
+        --out;
         cur = t.prefix[cur];
       }
       platform::store_byte(*out, static_cast<std::uint8_t>(cur));
@@ -307,9 +309,11 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
       t.prefix[next_free] = static_cast<std::uint16_t>(old_code);
       t.suffix[next_free] = static_cast<std::uint16_t>(info >> string_length_bits);
       t.string_info[next_free] = old_info + 1;
-      if (++next_free > code_mask && code_length < max_code_length) [[unlikely]] {
-        ++code_length;
-        code_mask = 2 * code_mask + 1;
+      if (++next_free > code_mask) [[unlikely]] {
+        if (code_length < max_code_length) {
+          ++code_length;
+          code_mask = 2 * code_mask + 1;
+        }
       }
     }
     old_info = info;

@@ -140,10 +140,15 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay) {
 
   // The file closes and the tables go when the session does, on every return.
   PictureSession s;
-  s.tables.reset(new (std::nothrow) LzwTables());
+  s.tables.reset(new (std::nothrow) LzwTables);
   if (!s.tables) {
     platform::fatal_error(m, platform::error_out_of_memory, platform::FaultSite::picture_tables);
   }
+  // The decoder's own tables start at 0; its string lengths are written
+  // before they are read.
+  s.tables->prefix.fill(0);
+  s.tables->suffix.fill(0);
+  s.tables->stack.fill(0);
 
   const int opened = platform::open_input_file(s.file, file_name);
   if (opened == platform::error_file_not_found) {
