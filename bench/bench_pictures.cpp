@@ -37,15 +37,16 @@ std::vector<BenchPicture> make_bench_pictures(const std::filesystem::path& folde
     picture.images.push_back(image_of(0, 0, kind.width, kind.height, kind.pixels, kind.interlaced));
     const auto bytes = giflib_codec::encode(picture);
     std::ofstream out(folder / kind.name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     made.push_back({kind.name, static_cast<std::uint64_t>(kind.width) * kind.height});
   }
   return made;
 }
 
 BenchMachine::BenchMachine() {
-  host = std::make_unique<platform::headless::ScriptHost>(std::deque<platform::headless::ScriptEvent>{},
-                                                          platform::headless::ScriptOptions{});
+  host = std::make_unique<platform::headless::ScriptHost>(
+      std::deque<platform::headless::ScriptEvent>{}, platform::headless::ScriptOptions{});
   machine = std::make_unique<platform::Machine>(*host);
   host->bind(*machine);
   platform::set_graphics_mode(*machine);
@@ -53,7 +54,8 @@ BenchMachine::BenchMachine() {
 
 }  // namespace bench
 
-extern "C" __attribute__((noinline)) void bench_run_ours(platform::Machine* m, const char* path, int times) {
+extern "C" __attribute__((noinline)) void bench_run_ours(platform::Machine* m, const char* path,
+                                                         int times) {
   for (int i = 0; i < times; ++i) {
     std::string name = path;
     picture::show_picture(*m, name, 0);

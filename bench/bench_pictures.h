@@ -15,7 +15,7 @@
 namespace bench {
 
 struct BenchPicture {
-  std::string name;     // file name in the benchmark's folder
+  std::string name;      // file name in the benchmark's folder
   std::uint64_t pixels;  // pixels decoded: the images' areas
 };
 

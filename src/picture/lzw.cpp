@@ -164,22 +164,22 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
   // taking eight bytes at once and counting only some is sound.
   auto read_code = [&]() VOLDRAM_INLINE -> std::uint32_t {
     while (bits_held < code_length) [[unlikely]] {
-      const std::uint32_t left_in_block = d.block_length - d.block_pos;
-      if (left_in_block >= 8) [[likely]] {
-        /* Fast path: a whole word from the sub-block. */
-        bit_buffer |= load_le64(d.block_bytes.data() + d.block_pos) << bits_held;
-        const std::uint32_t take = (63 - bits_held) >> 3;
-        d.block_pos += take;
-        bits_held += take * 8;
-      } else if (left_in_block > 0) {
-        /* Slow path: the sub-block's last bytes, one at a time. */
-        bit_buffer |= static_cast<std::uint64_t>(d.block_bytes[d.block_pos]) << bits_held;
-        ++d.block_pos;
-        bits_held += 8;
-      } else {
-        next_block();
+        const std::uint32_t left_in_block = d.block_length - d.block_pos;
+        if (left_in_block >= 8) [[likely]] {
+          /* Fast path: a whole word from the sub-block. */
+          bit_buffer |= load_le64(d.block_bytes.data() + d.block_pos) << bits_held;
+          const std::uint32_t take = (63 - bits_held) >> 3;
+          d.block_pos += take;
+          bits_held += take * 8;
+        } else if (left_in_block > 0) {
+          /* Slow path: the sub-block's last bytes, one at a time. */
+          bit_buffer |= static_cast<std::uint64_t>(d.block_bytes[d.block_pos]) << bits_held;
+          ++d.block_pos;
+          bits_held += 8;
+        } else {
+          next_block();
+        }
       }
-    }
     const auto code = static_cast<std::uint32_t>(bit_buffer) & code_mask;
     bit_buffer >>= code_length;
     bits_held -= code_length;
@@ -196,9 +196,18 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
       while (y >= bottom && pass < last_pass) {
         ++pass;
         switch (pass) {
-          case 2: y = top + 4; row_step = 8; break;
-          case 3: y = top + 2; row_step = 4; break;
-          default: y = top + 1; row_step = 2; break;
+          case 2:
+            y = top + 4;
+            row_step = 8;
+            break;
+          case 3:
+            y = top + 2;
+            row_step = 4;
+            break;
+          default:
+            y = top + 1;
+            row_step = 2;
+            break;
         }
       }
     }
@@ -248,7 +257,8 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
       }
       platform::store_byte(*out, static_cast<std::uint8_t>(cur));
       x += string_length;
-      if (x == visible_end && x == right) [[unlikely]] end_row();
+      if (x == visible_end && x == right) [[unlikely]]
+        end_row();
     } else if (x >= visible_end && x + string_length <= right) {
       /* Fast path: the string lies off the screen in this row. */
       x += string_length;

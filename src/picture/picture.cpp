@@ -26,7 +26,8 @@ constexpr std::size_t probe_bytes = 16;
 
 // A host read that failed is a fatal error; the data read as zeros meanwhile.
 void check_file(Machine& m, const PictureSession& s) {
-  if (s.file.failure != 0) platform::fatal_error(m, s.file.failure, platform::FaultSite::picture_data);
+  if (s.file.failure != 0)
+    platform::fatal_error(m, s.file.failure, platform::FaultSite::picture_data);
 }
 
 // The existence probe: a file whose first 16 bytes are all 0 counts as none.
@@ -107,7 +108,7 @@ BlockResult show_image(Machine& m, PictureSession& s, float frame_delay) {
   prepare_screen(m, s);
   upload_palette(m, s);
   return decode_image(m, s, image, frame_delay) == DecodeResult::end_of_image ? BlockResult::go_on
-                                                                               : BlockResult::stop;
+                                                                              : BlockResult::stop;
 }
 
 void read_blocks(Machine& m, PictureSession& s, float frame_delay) {
@@ -115,19 +116,13 @@ void read_blocks(Machine& m, PictureSession& s, float frame_delay) {
     check_file(m, s);
     if (s.file.end_reached) return;
     switch (read_byte(s)) {
-      case 0:
-        break;
+      case 0: break;
       case image_introducer:
         if (show_image(m, s, frame_delay) == BlockResult::stop) return;
         break;
-      case trailer:
-        return;
-      case extension_introducer:
-        skip_extension(s);
-        break;
-      default:
-        platform::print_line(m, "Unknown GIF extension type.");
-        return;
+      case trailer: return;
+      case extension_introducer: skip_extension(s); break;
+      default: platform::print_line(m, "Unknown GIF extension type."); return;
     }
   }
 }

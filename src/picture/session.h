@@ -60,11 +60,11 @@ struct ImageDecoding {
   std::uint32_t block_length = 0;               // its size byte
   std::uint32_t block_pos = 0;                  // index of the next byte to take
   // The raster cursor.
-  std::int32_t x = 0;              // screen column of the next pixel
-  std::int32_t y = 0;              // screen row of the next pixel, held below 2^20
-  std::uint32_t row_base = 0;      // 320 · y
-  std::uint32_t pass = 1;          // interlace pass, 1 to 4
-  std::uint32_t row_step = 8;      // rows advanced at a row's end when interlaced
+  std::int32_t x = 0;          // screen column of the next pixel
+  std::int32_t y = 0;          // screen row of the next pixel, held below 2^20
+  std::uint32_t row_base = 0;  // 320 · y
+  std::uint32_t pass = 1;      // interlace pass, 1 to 4
+  std::uint32_t row_step = 8;  // rows advanced at a row's end when interlaced
 };
 
 // Everything one show_picture call works on; made fresh at each call.

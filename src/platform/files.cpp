@@ -88,7 +88,7 @@ std::optional<std::string> find_other_case(const std::string& directory, const s
 }
 
 bool is_directory(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -100,7 +100,7 @@ int open_exact(InputFile& file, const std::string& path, int& host_error) {
     host_error = errno;
     return error_code_of(host_error);
   }
-  struct stat info{};
+  struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     host_error = 0;

@@ -38,17 +38,20 @@ inline Bytes bytes(std::string_view description) {
       ++i;
     } else if (c == '\'') {
       const std::size_t end = description.find('\'', i + 1);
-      for (std::size_t k = i + 1; k < end; ++k) out.push_back(static_cast<std::uint8_t>(description[k]));
+      for (std::size_t k = i + 1; k < end; ++k)
+        out.push_back(static_cast<std::uint8_t>(description[k]));
       i = end + 1;
     } else if (c == 'w') {
       std::size_t end = i + 1;
       while (end < description.size() && description[end] >= '0' && description[end] <= '9') ++end;
-      const auto v = static_cast<unsigned>(std::stoul(std::string(description.substr(i + 1, end - i - 1))));
+      const auto v =
+          static_cast<unsigned>(std::stoul(std::string(description.substr(i + 1, end - i - 1))));
       out.push_back(static_cast<std::uint8_t>(v & 0xFF));
       out.push_back(static_cast<std::uint8_t>(v >> 8));
       i = end;
     } else {
-      out.push_back(static_cast<std::uint8_t>(std::stoul(std::string(description.substr(i, 2)), nullptr, 16)));
+      out.push_back(static_cast<std::uint8_t>(
+          std::stoul(std::string(description.substr(i, 2)), nullptr, 16)));
       i += 2;
     }
   }
@@ -114,7 +117,9 @@ inline Bytes sub_blocks(const Bytes& data, std::size_t block_size = 255, bool te
 
 // A header with a global table of four colours: 0 black, 1 red, 2 green,
 // 3 blue (components 0 or 252, 63 in the palette).
-inline Bytes header4() { return bytes("'GIF89a' w320 w200 81 00 00 | 000000 fc0000 00fc00 0000fc"); }
+inline Bytes header4() {
+  return bytes("'GIF89a' w320 w200 81 00 00 | 000000 fc0000 00fc00 0000fc");
+}
 
 // A header without a global table.
 inline Bytes bare_header() { return bytes("'GIF89a' w320 w200 00 00 00"); }
@@ -161,7 +166,8 @@ inline const Bytes trailer{0x3B};
 
 inline void write_file(const std::filesystem::path& name, const Bytes& content) {
   std::ofstream out(name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+  out.write(reinterpret_cast<const char*>(content.data()),
+            static_cast<std::streamsize>(content.size()));
 }
 
 // A scratch folder that is the current directory while a test runs.
@@ -169,7 +175,8 @@ class PictureFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "voldram-picture-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "voldram-picture-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     std::filesystem::current_path(folder_);
@@ -208,7 +215,8 @@ inline std::vector<std::uint8_t> screen_pixels(const testing_support::TestMachin
 
 inline std::array<std::uint8_t, 768> palette_of(const testing_support::TestMachine& t) {
   std::array<std::uint8_t, 768> p{};
-  for (std::size_t i = 0; i < p.size(); ++i) p[i] = platform::load_byte(t.machine->display.palette.components[i]);
+  for (std::size_t i = 0; i < p.size(); ++i)
+    p[i] = platform::load_byte(t.machine->display.palette.components[i]);
   return p;
 }
 

@@ -23,7 +23,7 @@ struct GifImage {
   int width = 0;
   int height = 0;
   bool interlaced = false;
-  std::vector<Rgb> local_table;       // empty: none
+  std::vector<Rgb> local_table;      // empty: none
   std::vector<std::uint8_t> pixels;  // width × height, top row first
 };
 
@@ -49,7 +49,8 @@ struct Reader {
 
 inline int read_bytes(GifFileType* gif, GifByteType* data, int n) {
   auto* r = static_cast<Reader*>(gif->UserData);
-  const auto take = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), r->bytes->size() - r->pos));
+  const auto take = static_cast<int>(
+      std::min<std::size_t>(static_cast<std::size_t>(n), r->bytes->size() - r->pos));
   std::memcpy(data, r->bytes->data() + r->pos, static_cast<std::size_t>(take));
   r->pos += static_cast<std::size_t>(take);
   return take;
@@ -142,7 +143,8 @@ inline std::optional<GifPicture> decode(const std::vector<std::uint8_t>& bytes) 
       image.height = saved.ImageDesc.Height;
       image.interlaced = saved.ImageDesc.Interlace;
       image.local_table = table_of(saved.ImageDesc.ColorMap);
-      const auto count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+      const auto count =
+          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
       image.pixels.assign(saved.RasterBits, saved.RasterBits + count);
       picture.images.push_back(std::move(image));
     }

@@ -30,7 +30,8 @@ Expected expected_screen(const GifPicture& decoded) {
   Expected e;
   e.screen.assign(platform::visible_bytes, 0);
   e.palette = platform::default_palette.components;
-  const std::vector<giflib_codec::Rgb>* in_force = decoded.global_table.empty() ? nullptr : &decoded.global_table;
+  const std::vector<giflib_codec::Rgb>* in_force =
+      decoded.global_table.empty() ? nullptr : &decoded.global_table;
   for (const auto& image : decoded.images) {
     if (!image.local_table.empty()) in_force = &image.local_table;
     if (in_force != nullptr) {
@@ -54,7 +55,8 @@ Expected expected_screen(const GifPicture& decoded) {
   return e;
 }
 
-GifPicture make_picture(int sw, int sh, std::vector<giflib_codec::Rgb> global, std::vector<GifImage> images) {
+GifPicture make_picture(int sw, int sh, std::vector<giflib_codec::Rgb> global,
+                        std::vector<GifImage> images) {
   GifPicture p;
   p.screen_width = sw;
   p.screen_height = sh;
@@ -68,7 +70,8 @@ GifPicture make_picture(int sw, int sh, std::vector<giflib_codec::Rgb> global, s
 TEST_F(GiflibCrossCheck, EncodedByGiflibDecodedAlike) {
   const auto ramp256 = colour_ramp(256);
   const auto ramp16 = colour_ramp(16);
-  const auto four = std::vector<giflib_codec::Rgb>{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  const auto four =
+      std::vector<giflib_codec::Rgb>{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   std::vector<GifImage> every_depth;
   for (int bits = 1; bits <= 8; ++bits) {
     const int colours = 1 << bits;
@@ -83,27 +86,29 @@ TEST_F(GiflibCrossCheck, EncodedByGiflibDecodedAlike) {
        make_picture(320, 200, ramp256, {image_of(0, 0, 320, 200, photo_like(320, 200, 1))})},
       {"noise in 256 colours: full tables and clear codes",
        make_picture(320, 200, ramp256, {image_of(0, 0, 320, 200, noisy(320, 200, 2))})},
-      {"flat colour with long runs", make_picture(320, 200, ramp256, {image_of(0, 0, 320, 200, flat(320, 200))})},
+      {"flat colour with long runs",
+       make_picture(320, 200, ramp256, {image_of(0, 0, 320, 200, flat(320, 200))})},
       {"several images, local tables, the latest table stays in force",
        make_picture(320, 200, ramp16,
-               {image_of(10, 10, 100, 50, noisy(100, 50, 3, 16)),
-                image_of(200, 100, 64, 64, noisy(64, 64, 4, 4), false, four),
-                image_of(0, 0, 30, 30, noisy(30, 30, 5, 4)),
-                image_of(150, 20, 20, 90, photo_like(20, 90, 6), false, ramp256)})},
-      {"interlaced images",
-       make_picture(320, 200, ramp256,
-               {image_of(0, 0, 320, 200, photo_like(320, 200, 7), true),
-                image_of(5, 7, 97, 61, noisy(97, 61, 8), true), image_of(200, 150, 9, 3, noisy(9, 3, 9), true),
-                image_of(250, 150, 9, 2, noisy(9, 2, 10), true)})},
+                    {image_of(10, 10, 100, 50, noisy(100, 50, 3, 16)),
+                     image_of(200, 100, 64, 64, noisy(64, 64, 4, 4), false, four),
+                     image_of(0, 0, 30, 30, noisy(30, 30, 5, 4)),
+                     image_of(150, 20, 20, 90, photo_like(20, 90, 6), false, ramp256)})},
+      {"interlaced images", make_picture(320, 200, ramp256,
+                                         {image_of(0, 0, 320, 200, photo_like(320, 200, 7), true),
+                                          image_of(5, 7, 97, 61, noisy(97, 61, 8), true),
+                                          image_of(200, 150, 9, 3, noisy(9, 3, 9), true),
+                                          image_of(250, 150, 9, 2, noisy(9, 2, 10), true)})},
       {"offsets and sizes past the screen",
        make_picture(1200, 1000, ramp256,
-               {image_of(0, 0, 400, 300, photo_like(400, 300, 11)),
-                image_of(300, 180, 50, 50, noisy(50, 50, 12)), image_of(330, 10, 20, 20, noisy(20, 20, 13)),
-                image_of(10, 210, 30, 30, noisy(30, 30, 14)),
-                image_of(0, 0, 1100, 900, photo_like(1100, 900, 15), true)})},
+                    {image_of(0, 0, 400, 300, photo_like(400, 300, 11)),
+                     image_of(300, 180, 50, 50, noisy(50, 50, 12)),
+                     image_of(330, 10, 20, 20, noisy(20, 20, 13)),
+                     image_of(10, 210, 30, 30, noisy(30, 30, 14)),
+                     image_of(0, 0, 1100, 900, photo_like(1100, 900, 15), true)})},
       {"long and thin", make_picture(2100, 600, ramp256,
-                                {image_of(160, 0, 1, 500, noisy(1, 500, 16)),
-                                 image_of(0, 100, 2000, 3, photo_like(2000, 3, 17))})},
+                                     {image_of(160, 0, 1, 500, noisy(1, 500, 16)),
+                                      image_of(0, 100, 2000, 3, photo_like(2000, 3, 17))})},
       {"every table size", make_picture(320, 200, {}, every_depth)},
   };
   for (const auto& c : cases) {

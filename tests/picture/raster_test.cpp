@@ -19,7 +19,8 @@ constexpr int untouched = 200;
 
 void fill_screen(TestMachine& t, std::uint8_t value) {
   start_screen(t);
-  for (std::uint32_t i = 0; i < 65536; ++i) platform::store_byte(t->display.framebuffer.bytes[i], value);
+  for (std::uint32_t i = 0; i < 65536; ++i)
+    platform::store_byte(t->display.framebuffer.bytes[i], value);
 }
 
 // Shows `file` over a screen of `untouched`; the exit status.
@@ -64,20 +65,23 @@ TEST_F(RasterTest, CodesAndTheTable) {
     std::vector<int> pixels;  // row 0 from column 0; `untouched` past the drawn ones
   } cases[] = {
       {"a code equal to next_free is old_code's string and its first pixel",
-       {4, 2, 6, 1, 8, 5}, {2, 2, 2, 1, 1, 1, untouched}},
+       {4, 2, 6, 1, 8, 5},
+       {2, 2, 2, 1, 1, 1, untouched}},
       {"table strings", {4, 1, 1, 6, 7, 5}, {1, 1, 1, 1, 1, 1, untouched}},
       {"several clears in a row", {4, 4, 4, 2, 4, 4, 3, 5}, {2, 3, untouched}},
       {"a clear and then the end draws nothing", {4, 5}, {untouched}},
       {"the end code at once draws nothing", {5}, {untouched}},
       {"data not beginning with a clear: the first code adds an entry with prefix 0",
-       {1, 6, 5}, {1, 0, 1, untouched}},
+       {1, 6, 5},
+       {1, 0, 1, untouched}},
       {"a first code after a clear that is a table code is a pixel", {4, 6, 5}, {6, untouched}},
       {"a code above next_free ends the image where it is", {4, 1, 7, 3, 5}, {1, untouched}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestMachine t;
-    EXPECT_EQ(show_file(t, header4() + image_block(coded_image(0, 0, 10, 1, c.codes)) + trailer), -1);
+    EXPECT_EQ(show_file(t, header4() + image_block(coded_image(0, 0, 10, 1, c.codes)) + trailer),
+              -1);
     EXPECT_EQ(row(t, 0, 0, static_cast<int>(c.pixels.size())), c.pixels);
     EXPECT_EQ(t->console.row, 1);  // no message
   }
@@ -101,7 +105,8 @@ TEST_F(RasterTest, OldCodeAndFirstCharCarryIntoAnImageWithoutClear) {
 TEST_F(RasterTest, BadCodeStopsThePictureWithoutMessage) {
   TestMachine t;
   const Image bad = coded_image(0, 0, 4, 1, {4, 1, 2, 3, 9, 5});
-  show_file(t, header4() + image_block(bad) + image_block(literal_image(0, 1, 1, 1, {3})) + trailer);
+  show_file(t,
+            header4() + image_block(bad) + image_block(literal_image(0, 1, 1, 1, {3})) + trailer);
   EXPECT_EQ(row(t, 0, 0, 4), (std::vector<int>{1, 2, 3, untouched}));
   EXPECT_EQ(t.pixel(0, 1), untouched);  // the next image is not read
   EXPECT_EQ(t->console.row, 1);
@@ -283,9 +288,9 @@ TEST_F(RasterTest, DataEndingBeforeTheEndCodeIsAFatalError) {
     const char* what;
     Bytes file;
   } cases[] = {
-      {"the file ends in the image data",
-       header4() + bytes("2c w0 w0 w4 w1 00 02") + Bytes{static_cast<std::uint8_t>(no_end.size())} +
-           no_end},
+      {"the file ends in the image data", header4() + bytes("2c w0 w0 w4 w1 00 02") +
+                                              Bytes{static_cast<std::uint8_t>(no_end.size())} +
+                                              no_end},
       {"an empty sub-block before the end code",
        header4() + bytes("2c w0 w0 w4 w1 00 02") + sub_blocks(no_end)},
       {"the file ends in the image descriptor", header4() + bytes("2c w0 w0")},
@@ -330,8 +335,8 @@ TEST_F(RasterTest, FrameDelay) {
        "12:00:00.00", 0, 0},
       {"an image without a clear code has no check",
        header4() + image_block(at_origin) + image_block(no_clear), 1.0F, "12:00:00.00", 0, 0},
-      {"a pause across midnight ends",
-       header4() + image_block(at_origin) + image_block(at_origin), 1.0F, "23:59:59.50", 18, 20},
+      {"a pause across midnight ends", header4() + image_block(at_origin) + image_block(at_origin),
+       1.0F, "23:59:59.50", 18, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -356,26 +361,40 @@ TEST_F(RasterTest, CasesTheFormatLeavesOpen) {
   } cases[] = {
       {"min_code_size 12 is a bad code: nothing drawn, the picture ends",
        header4() + bytes("2c w0 w0 w1 w1 00 0c 02 ffff 00") + image_block(next),
-       {}, {{0, 0}}, false},
+       {},
+       {{0, 0}},
+       false},
       {"a chain that loops is a bad code",
        header4() + image_block(coded_image(0, 0, 8, 1, {4, 7, 6, 6, 7, 5})) + image_block(next),
-       {{0, 0}}, {}, false},
+       {{0, 0}},
+       {},
+       false},
       {"width 0: nothing drawn, the data read to its end",
-       header4() + image_block(literal_image(0, 0, 0, 1, {1, 1, 1})) + image_block(next), {},
-       {{0, 0}, {1, 0}, {0, 1}}, true},
+       header4() + image_block(literal_image(0, 0, 0, 1, {1, 1, 1})) + image_block(next),
+       {},
+       {{0, 0}, {1, 0}, {0, 1}},
+       true},
       {"height 0: the data goes on below the top",
        header4() + image_block(literal_image(0, 0, 2, 0, {1, 1, 1, 1})) + image_block(next),
-       {{0, 0}, {1, 1}}, {{2, 0}, {0, 2}}, true},
+       {{0, 0}, {1, 1}},
+       {{2, 0}, {0, 2}},
+       true},
       {"left 65000 lies right of the screen, not left of it",
        header4() + image_block(literal_image(65000, 0, 1000, 1, std::vector<int>(600, 1))) +
            image_block(next),
-       {}, {{0, 0}, {63, 0}}, true},
+       {},
+       {{0, 0}, {63, 0}},
+       true},
       {"top 65535 lies below the screen",
-       header4() + image_block(literal_image(0, 65535, 2, 2, {1, 1, 1, 1})) + image_block(next), {},
-       {{0, 0}}, true},
+       header4() + image_block(literal_image(0, 65535, 2, 2, {1, 1, 1, 1})) + image_block(next),
+       {},
+       {{0, 0}},
+       true},
       {"width 65535: one long first row",
        header4() + image_block(literal_image(0, 0, 65535, 1, four_hundred)) + image_block(next),
-       {{0, 0}, {319, 0}}, {{0, 1}}, true},
+       {{0, 0}, {319, 0}},
+       {{0, 1}},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

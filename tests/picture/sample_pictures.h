@@ -35,16 +35,18 @@ inline std::vector<std::uint8_t> photo_like(int width, int height, std::uint32_t
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const double v = 128 + 60 * std::sin(x * 0.031 + y * 0.017) + 50 * std::cos(y * 0.043 - x * 0.011) +
-                       10 * std::sin((x + y) * 0.13);
+      const double v = 128 + 60 * std::sin(x * 0.031 + y * 0.017) +
+                       50 * std::cos(y * 0.043 - x * 0.011) + 10 * std::sin((x + y) * 0.13);
       const int level = static_cast<int>(v) + grain(rng);
-      pixels[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(std::clamp(level, 0, 255));
+      pixels[static_cast<std::size_t>(y) * width + x] =
+          static_cast<std::uint8_t>(std::clamp(level, 0, 255));
     }
   }
   return pixels;
 }
 
-inline std::vector<std::uint8_t> noisy(int width, int height, std::uint32_t seed, int colours = 256) {
+inline std::vector<std::uint8_t> noisy(int width, int height, std::uint32_t seed,
+                                       int colours = 256) {
   std::mt19937 rng(seed);
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
   for (auto& p : pixels) p = static_cast<std::uint8_t>(rng() % static_cast<unsigned>(colours));

@@ -36,8 +36,8 @@ TEST_F(StreamTest, MessagesAndWhatTheyLeave) {
   } cases[] = {
       {"no file", false, {}, "File Not Found", false},
       {"empty file", true, {}, "File Not Found", false},
-      {"sixteen zeros first", true, Bytes(16, 0) + header4() + image_block(red_dot), "File Not Found",
-       false},
+      {"sixteen zeros first", true, Bytes(16, 0) + header4() + image_block(red_dot),
+       "File Not Found", false},
       {"fifteen zeros and a byte", true, Bytes(15, 0) + Bytes{1}, "Not a GIF file.", false},
       {"lower-case signature", true, bytes("'gif89a' w1 w1 00 00 00 3b"), "Not a GIF file.", false},
       {"any version", true, bytes("'GIFxyz' w1 w1 80 00 00 000000 fc0000") + image_block(red_dot),
@@ -119,7 +119,8 @@ TEST_F(StreamTest, TheColourTableInForce) {
   const Bytes local2 = bytes("fcfcfc 040810");  // white, and 1, 2, 4
   const Bytes global16 = [] {
     Bytes table;
-    for (int i = 0; i < 16; ++i) table = table + Bytes{static_cast<std::uint8_t>(16 * i + 3), 128, 255};
+    for (int i = 0; i < 16; ++i)
+      table = table + Bytes{static_cast<std::uint8_t>(16 * i + 3), 128, 255};
     return table;
   }();
   Image with_local = literal_image(0, 0, 1, 1, {1}, 0x80);
@@ -140,13 +141,15 @@ TEST_F(StreamTest, TheColourTableInForce) {
       {"a global table of 16: entries 0-15 written, the rest kept",
        bytes("'GIF89a' w2 w2 83 00 00") + global16 + image_block(plain),
        {{0, 0, 32, 63}, {15, 60, 32, 63}, def(16), def(255)}},
-      {"no table at all: the palette untouched", bare_header() + image_block(plain),
+      {"no table at all: the palette untouched",
+       bare_header() + image_block(plain),
        {def(0), def(1), def(15)}},
       {"a local table stays in force for later images",
        header4() + image_block(with_local) + image_block(plain),
        {{0, 63, 63, 63}, {1, 1, 2, 4}, def(2), def(3)}},
       {"before the first local table, images without one upload nothing",
-       bare_header() + image_block(plain) + image_block(with_local), {{0, 63, 63, 63}, def(2)}},
+       bare_header() + image_block(plain) + image_block(with_local),
+       {{0, 63, 63, 63}, def(2)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,7 +166,8 @@ TEST_F(StreamTest, TheColourTableInForce) {
 }
 
 TEST_F(StreamTest, FirstImageSwitchesToTheGraphicsModeOnce) {
-  write_file("pic.gif", header4() + image_block(red_dot) + image_block(literal_image(6, 9, 1, 1, {2})));
+  write_file("pic.gif",
+             header4() + image_block(red_dot) + image_block(literal_image(6, 9, 1, 1, {2})));
   TestMachine t;
   EXPECT_FALSE(t->display.graphics_mode);
   show(t, "pic.gif");

@@ -25,7 +25,7 @@ Bytes read_all(const std::filesystem::path& path) {
 // The file's layout as far as the selection needs it, read without decoding.
 struct Layout {
   int images = 0;
-  bool transparency = false;  // a graphic control extension asks for it
+  bool transparency = false;                     // a graphic control extension asks for it
   int left = 0, top = 0, width = 0, height = 0;  // of the last image
   bool complete = false;                         // the walk reached the trailer
 };
@@ -137,7 +137,8 @@ TEST_F(GifSuite, SingleOpaqueImagesOnTheScreenShowTheirExpectedPixels) {
     SCOPED_TRACE(name);
     const auto conf = read_conf(name + ".conf");
     const auto frames = conf.find("config.frames");
-    if (frames == conf.end() || frames->second.empty() || frames->second.find(',') != std::string::npos) {
+    if (frames == conf.end() || frames->second.empty() ||
+        frames->second.find(',') != std::string::npos) {
       continue;
     }
     const auto pixels_file = conf.find(frames->second + ".pixels");
@@ -165,7 +166,8 @@ TEST_F(GifSuite, SingleOpaqueImagesOnTheScreenShowTheirExpectedPixels) {
         ++opaque;
         const int index = t.pixel(x, y);
         for (int k = 0; k < 3; ++k) {
-          ASSERT_EQ(palette[3 * index + k], rgba[at + k] / 4) << x << "," << y << " component " << k;
+          ASSERT_EQ(palette[3 * index + k], rgba[at + k] / 4)
+              << x << "," << y << " component " << k;
         }
       }
     }
