@@ -97,6 +97,12 @@ inline std::vector<std::uint8_t> encode(const GifPicture& picture) {
   for (const GifImage& image : picture.images) {
     if (!ok) break;
     ColorMapObject* local = detail::make_map(image.local_table);
+    // giflib forgets its copy of the previous image's local table when the
+    // next image has none; free it here so that nothing leaks.
+    if (local == nullptr && gif->Image.ColorMap != nullptr) {
+      GifFreeMapObject(gif->Image.ColorMap);
+      gif->Image.ColorMap = nullptr;
+    }
     ok = EGifPutImageDesc(gif, image.left, image.top, image.width, image.height, image.interlaced,
                           local) == GIF_OK;
     GifFreeMapObject(local);
