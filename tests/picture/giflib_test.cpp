@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "gif_bytes.h"
 #include "giflib_codec.h"
 #include "sample_pictures.h"
@@ -130,5 +133,76 @@ TEST_F(GiflibCrossCheck, EncodedByGiflibDecodedAlike) {
     EXPECT_EQ(differ, 0U);
     EXPECT_EQ(palette_of(t), expected.palette);
     EXPECT_EQ(t->console.row, 1);  // no message
+  }
+}
+
+namespace {
+
+// ImageMagick's own convert, not a stand-in of that name.
+bool have_imagemagick() {
+  std::FILE* p = popen("/usr/bin/convert -version 2>/dev/null", "r");
+  if (p == nullptr) return false;
+  std::array<char, 256> line{};
+  bool found = false;
+  while (std::fgets(line.data(), line.size(), p) != nullptr) {
+    if (std::string_view(line.data()).find("ImageMagick") != std::string_view::npos) found = true;
+  }
+  pclose(p);
+  return found;
+}
+
+// A binary PPM of `pixels` coloured through `table`.
+void write_ppm(const std::string& name, int width, int height,
+               const std::vector<std::uint8_t>& pixels,
+               const std::vector<giflib_codec::Rgb>& table) {
+  std::ofstream out(name, std::ios::binary);
+  out << "P6\n" << width << ' ' << height << "\n255\n";
+  for (const std::uint8_t p : pixels) {
+    const auto& c = table[p];
+    out.put(static_cast<char>(c.r)).put(static_cast<char>(c.g)).put(static_cast<char>(c.b));
+  }
+}
+
+Bytes read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST_F(GiflibCrossCheck, EncodedByImageMagickDecodedAlike) {
+  if (!have_imagemagick()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  const auto ramp = colour_ramp(256);
+  write_ppm("photo.ppm", 320, 200, photo_like(320, 200, 21), ramp);
+  write_ppm("noise.ppm", 150, 90, noisy(150, 90, 22, 200), ramp);
+  write_ppm("big.ppm", 500, 260, photo_like(500, 260, 23), ramp);
+  const struct {
+    const char* what;
+    const char* arguments;
+  } cases[] = {
+      {"a photo-like screen", "photo.ppm"},
+      {"interlaced", "photo.ppm -interlace GIF"},
+      {"noise placed at an offset", "noise.ppm -repage 400x300+250+150"},
+      {"larger than the screen", "big.ppm"},
+      {"in 16 colours", "photo.ppm -colors 16"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("pic.gif");
+    const std::string command = std::string("/usr/bin/convert ") + c.arguments + " pic.gif";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto decoded = giflib_codec::decode(read_file("pic.gif"));
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_FALSE(decoded->images.empty());
+    const Expected expected = expected_screen(*decoded);
+
+    TestMachine t;
+    start_screen(t);
+    ASSERT_EQ(show(t, "pic.gif"), -1);
+    const auto screen = screen_pixels(t);
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < screen.size(); ++i) differ += screen[i] != expected.screen[i];
+    EXPECT_EQ(differ, 0U);
+    EXPECT_EQ(palette_of(t), expected.palette);
   }
 }
