@@ -275,10 +275,7 @@ std::int16_t read_integer_line(Machine& m) {
     if (outcome == KeyOutcome::broke) break_line(m, editor);
 
     const NumberReading reading = read_number(editor.text);
-    if (reading.status == NumberStatus::value) {
-      m.host.trace("read_integer_line " + std::to_string(reading.value));
-      return reading.value;
-    }
+    if (reading.status == NumberStatus::value) return reading.value;
     new_line(m);
     switch (reading.status) {
       case NumberStatus::overflow:

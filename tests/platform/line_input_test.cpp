@@ -634,12 +634,9 @@ TEST(ReadIntegerLineRandom, EveryEnterGivesAValueOrAMessage) {
       }
     });
     EXPECT_EQ(status, 0) << "run " << run;
-    int answers = 0;
-    for (const std::string& line : t.trace_lines()) {
-      answers += line.starts_with("read_integer_line ") || line.starts_with("redo_from_start");
-    }
-    EXPECT_EQ(answers, enters) << "run " << run;
-    EXPECT_LE(values, enters) << "run " << run;
+    int messages = 0;
+    for (const std::string& line : t.trace_lines()) messages += line.starts_with("redo_from_start");
+    EXPECT_EQ(values + messages, enters) << "run " << run;
     EXPECT_EQ(count_lines(t, "break"), 1) << "run " << run;
     EXPECT_TRUE(hidden_bytes_intact(*t)) << "run " << run;
     EXPECT_TRUE(row_25_blank(t)) << "run " << run;
