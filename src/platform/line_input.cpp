@@ -12,24 +12,24 @@ namespace platform {
 namespace {
 
 enum class EditAction : std::uint8_t {
-  type_char,      // entered at the cursor
-  accept,         // the line is done
-  delete_back,    // the character before the cursor; at the start the one under it
-  delete_here,    // the character under the cursor
+  type_char,    // entered at the cursor
+  accept,       // the line is done
+  delete_back,  // the character before the cursor; at the start the one under it
+  delete_here,  // the character under the cursor
   cursor_left,
-  cursor_right,   // at the end of the line a blank is typed
+  cursor_right,  // at the end of the line a blank is typed
   to_start,
   to_end,
   word_back,
   word_on,
   erase_to_end,
   erase_line,
-  tab_to_stop,    // blanks up to the next multiple of 8
+  tab_to_stop,  // blanks up to the next multiple of 8
   toggle_insert,
-  insert_off,     // nothing else
+  insert_off,  // nothing else
   break_input,
   nothing,
-  refuse,         // a beep
+  refuse,  // a beep
 };
 
 struct Binding {
@@ -46,34 +46,37 @@ constexpr auto make_bindings() {
   using enum EditAction;
   using enum SpecialKey;
   constexpr auto sp = [](SpecialKey s) { return special_key(s); };
-  return std::array{
-      Binding{char_key(13), accept},                                       // Enter, Ctrl+M
-      Binding{char_key(8), delete_back},                                   // Backspace, Ctrl+H
-      Binding{sp(del), delete_here},                                       // Del
-      Binding{sp(left), cursor_left},    Binding{char_key(29), cursor_left},   // Left, Ctrl+]
-      Binding{sp(right), cursor_right},  Binding{char_key(28), cursor_right},  // Right, Ctrl+backslash
-      Binding{sp(home), to_start},       Binding{ctrl('K'), to_start},         // Home, Ctrl+K
-      Binding{sp(end), to_end},          Binding{ctrl('N'), to_end},           // End, Ctrl+N
-      Binding{sp(ctrl_left), word_back}, Binding{ctrl('B'), word_back},        // Ctrl+Left, Ctrl+B
-      Binding{sp(ctrl_right), word_on},  Binding{ctrl('F'), word_on},          // Ctrl+Right, Ctrl+F
-      Binding{sp(ctrl_end), erase_to_end}, Binding{ctrl('E'), erase_to_end},   // Ctrl+End, Ctrl+E
-      Binding{char_key(27), erase_line}, Binding{ctrl('U'), erase_line},       // Esc, Ctrl+U
-      Binding{char_key(9), tab_to_stop},                                   // Tab, Ctrl+I
-      Binding{sp(insert), toggle_insert}, Binding{ctrl('R'), toggle_insert},   // Ins, Ctrl+R
-      Binding{char_key(10), insert_off},                                   // Ctrl+Enter, Ctrl+J
-      Binding{ctrl('C'), break_input},   Binding{sp(ctrl_break), break_input}, // Ctrl+C, Ctrl+Break
-      Binding{sp(function), nothing},                                      // F1 to F12
+  // clang-format off
+  return std::to_array<Binding>({
+      {char_key(13), accept},                                           // Enter, Ctrl+M
+      {char_key(8), delete_back},                                       // Backspace, Ctrl+H
+      {sp(del), delete_here},                                           // Del
+      {sp(left), cursor_left},        {char_key(29), cursor_left},      // Left, Ctrl+]
+      {sp(right), cursor_right},      {char_key(28), cursor_right},     // Right, Ctrl+backslash
+      {sp(home), to_start},           {ctrl('K'), to_start},            // Home, Ctrl+K
+      {sp(end), to_end},              {ctrl('N'), to_end},              // End, Ctrl+N
+      {sp(ctrl_left), word_back},     {ctrl('B'), word_back},           // Ctrl+Left, Ctrl+B
+      {sp(ctrl_right), word_on},      {ctrl('F'), word_on},             // Ctrl+Right, Ctrl+F
+      {sp(ctrl_end), erase_to_end},   {ctrl('E'), erase_to_end},        // Ctrl+End, Ctrl+E
+      {char_key(27), erase_line},     {ctrl('U'), erase_line},          // Esc, Ctrl+U
+      {char_key(9), tab_to_stop},                                       // Tab, Ctrl+I
+      {sp(insert), toggle_insert},    {ctrl('R'), toggle_insert},       // Ins, Ctrl+R
+      {char_key(10), insert_off},                                       // Ctrl+Enter, Ctrl+J
+      {ctrl('C'), break_input},       {sp(ctrl_break), break_input},    // Ctrl+C, Ctrl+Break
+      {sp(function), nothing},                                          // F1 to F12
       // Ctrl+T would switch a row of function-key labels; the game has none
       // and never shows the row.
-      Binding{ctrl('T'), nothing},
-      Binding{sp(up), refuse},        Binding{sp(down), refuse},
-      Binding{sp(page_up), refuse},   Binding{sp(page_down), refuse},
-      Binding{sp(ctrl_home), refuse}, Binding{sp(ctrl_page_down), refuse},
-      Binding{sp(shift_tab), refuse}, Binding{sp(ctrl_2), refuse},
-      Binding{ctrl('G'), refuse},     Binding{ctrl('L'), refuse},
-      Binding{char_key(30), refuse},  Binding{char_key(31), refuse},
-      Binding{sp(alt_char), refuse},  Binding{sp(modified_function), refuse},
-  };
+      {ctrl('T'), nothing},
+      // A beep, and the line is unchanged.
+      {sp(up), refuse},               {sp(down), refuse},
+      {sp(page_up), refuse},          {sp(page_down), refuse},
+      {sp(ctrl_home), refuse},        {sp(ctrl_page_down), refuse},
+      {sp(shift_tab), refuse},        {sp(ctrl_2), refuse},
+      {ctrl('G'), refuse},            {ctrl('L'), refuse},
+      {char_key(30), refuse},         {char_key(31), refuse},
+      {sp(alt_char), refuse},         {sp(modified_function), refuse},
+  });
+  // clang-format on
 }
 
 constexpr auto key_bindings = make_bindings();
@@ -85,7 +88,7 @@ EditAction edit_action(const Key& key) {
   return key.special == SpecialKey::none ? EditAction::type_char : EditAction::nothing;
 }
 
-// The moves and the line-wide deletes leave overwrite mode before they act.
+// The moves and the line-wide deletes switch insert mode off before they act.
 constexpr bool ends_insert_mode(EditAction a) {
   using enum EditAction;
   return a == accept || a == cursor_left || a == cursor_right || a == to_start || a == to_end ||
@@ -96,11 +99,13 @@ bool is_word_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+void paint(Machine& m, char c) { put_char(m, static_cast<std::uint8_t>(c)); }
+
 // The editing cursor never rests in column 41: the cell of `index` is
 // painted at column 1 of the next row, and the cursor stays on it.
 void settle(Machine& m, const LineEditor& e) {
   if (m.console.column <= text_columns) return;
-  put_char(m, e.index < e.text.size() ? static_cast<std::uint8_t>(e.text[e.index]) : ' ');
+  paint(m, e.index < e.text.size() ? e.text[e.index] : ' ');
   cursor_back(m);
 }
 
@@ -111,7 +116,7 @@ void back_cells(Machine& m, std::size_t count) {
 // Paints the text from `from` (where the console cursor stands) to its end
 // and `blanks` blanks after it; the number of cells painted.
 std::size_t paint_from(Machine& m, const LineEditor& e, std::size_t from, std::size_t blanks) {
-  for (std::size_t i = from; i < e.text.size(); ++i) put_char(m, static_cast<std::uint8_t>(e.text[i]));
+  for (std::size_t i = from; i < e.text.size(); ++i) paint(m, e.text[i]);
   for (std::size_t i = 0; i < blanks; ++i) put_char(m, ' ');
   return e.text.size() - from + blanks;
 }
@@ -121,7 +126,7 @@ void move_to(Machine& m, LineEditor& e, std::size_t target) {
   if (target < e.index) {
     back_cells(m, e.index - target);
   } else {
-    for (std::size_t i = e.index; i < target; ++i) put_char(m, static_cast<std::uint8_t>(e.text[i]));
+    for (std::size_t i = e.index; i < target; ++i) paint(m, e.text[i]);
   }
   e.index = target;
   settle(m, e);
@@ -182,19 +187,13 @@ KeyOutcome apply_key(Machine& m, LineEditor& e, const Key& key) {
   const EditAction action = edit_action(key);
   if (ends_insert_mode(action)) e.insert_mode = false;
   switch (action) {
-    case EditAction::type_char:
-      type_char(m, e, key.character);
-      break;
-    case EditAction::accept:
-      new_line(m);
-      return KeyOutcome::accepted;
+    case EditAction::type_char: type_char(m, e, key.character); break;
+    case EditAction::accept: new_line(m); return KeyOutcome::accepted;
     case EditAction::delete_back:
       if (e.index > 0) move_to(m, e, e.index - 1);
       delete_here(m, e);
       break;
-    case EditAction::delete_here:
-      delete_here(m, e);
-      break;
+    case EditAction::delete_here: delete_here(m, e); break;
     case EditAction::cursor_left:
       if (e.index > 0) move_to(m, e, e.index - 1);
       break;
@@ -205,12 +204,8 @@ KeyOutcome apply_key(Machine& m, LineEditor& e, const Key& key) {
         type_char(m, e, ' ');
       }
       break;
-    case EditAction::to_start:
-      move_to(m, e, 0);
-      break;
-    case EditAction::to_end:
-      move_to(m, e, e.text.size());
-      break;
+    case EditAction::to_start: move_to(m, e, 0); break;
+    case EditAction::to_end: move_to(m, e, e.text.size()); break;
     case EditAction::word_back: {
       std::size_t i = e.index;
       while (i > 0 && !is_word_char(e.text[i - 1])) --i;
@@ -225,9 +220,7 @@ KeyOutcome apply_key(Machine& m, LineEditor& e, const Key& key) {
       move_to(m, e, i);
       break;
     }
-    case EditAction::erase_to_end:
-      erase_to_end(m, e);
-      break;
+    case EditAction::erase_to_end: erase_to_end(m, e); break;
     case EditAction::erase_line:
       move_to(m, e, 0);
       erase_to_end(m, e);
@@ -235,17 +228,11 @@ KeyOutcome apply_key(Machine& m, LineEditor& e, const Key& key) {
     case EditAction::tab_to_stop:
       for (std::size_t n = 8 - e.index % 8; n > 0; --n) type_char(m, e, ' ');
       break;
-    case EditAction::toggle_insert:
-      e.insert_mode = !e.insert_mode;
-      break;
-    case EditAction::break_input:
-      return KeyOutcome::broke;
-    case EditAction::refuse:
-      beep(m);
-      break;
+    case EditAction::toggle_insert: e.insert_mode = !e.insert_mode; break;
+    case EditAction::break_input: return KeyOutcome::broke;
+    case EditAction::refuse: beep(m); break;
     case EditAction::insert_off:
-    case EditAction::nothing:
-      break;
+    case EditAction::nothing: break;
   }
   return KeyOutcome::editing;
 }
@@ -255,7 +242,7 @@ void break_line(Machine& m, LineEditor& editor) {
   move_to(m, editor, editor.text.size());
   discard_keys(m.keyboard);
   // Character by character, so that it stands right after the typed text.
-  for (const char c : std::string_view("*Break*")) put_char(m, static_cast<std::uint8_t>(c));
+  for (const char c : std::string_view("*Break*")) paint(m, c);
   new_line(m);
   print_string(m, "Hit any key to return to system");
   end_after_key(m);
@@ -286,9 +273,7 @@ std::int16_t read_integer_line(Machine& m) {
         m.host.trace("redo_from_start 13");
         print_line(m, error_message(error_type_mismatch));
         break;
-      default:
-        m.host.trace("redo_from_start");
-        break;
+      default: m.host.trace("redo_from_start"); break;
     }
     print_line(m, "Redo from start");
   }

@@ -25,7 +25,7 @@ inline constexpr std::size_t max_line_length = 255;
 // stood when the attempt began, and between keys the console cursor stands
 // on the cell of `index`.
 struct LineEditor {
-  std::string text;  // 0 to 255 characters
+  std::string text;       // 0 to 255 characters
   std::size_t index = 0;  // 0 to text.size()
   bool insert_mode = false;
 };

@@ -41,9 +41,9 @@ int digit_value(int c, int base) {
 // A number as written: its magnitude is digits × 10^scale.
 struct Written {
   bool negative = false;
-  bool whole = true;    // no full stop and no exponent
-  bool based = false;   // &H or &O
-  std::string digits;   // decimal digits without leading zeros; empty for zero
+  bool whole = true;   // no full stop and no exponent
+  bool based = false;  // &H or &O
+  std::string digits;  // decimal digits without leading zeros; empty for zero
   long scale = 0;
 };
 
@@ -113,7 +113,8 @@ bool read_based(Scanner& s, Written& w) {
   std::uint64_t value = 0;
   int count = 0;
   for (int d; (d = digit_value(peek(s), base)) >= 0; ++s.pos, ++count) {
-    value = std::min(value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d), based_saturation);
+    value = std::min(value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d),
+                     based_saturation);
   }
   if (count == 0) return false;
   w.based = true;

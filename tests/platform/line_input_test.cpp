@@ -48,7 +48,8 @@ bool cell_is(const TestMachine& t, int row, int column, std::uint8_t c) {
   for (int gy = 0; gy < 8; ++gy) {
     for (int gx = 0; gx < 8; ++gx) {
       const bool dot = (glyph[gy] >> (7 - gx)) & 1;
-      if (t.pixel((column - 1) * 8 + gx, (row - 1) * 8 + gy) != (dot ? text_colour : cell_colour)) return false;
+      if (t.pixel((column - 1) * 8 + gx, (row - 1) * 8 + gy) != (dot ? text_colour : cell_colour))
+        return false;
     }
   }
   return true;
@@ -67,7 +68,8 @@ bool cell_untouched(const TestMachine& t, int row, int column) {
 ::testing::AssertionResult shows(const TestMachine& t, int row, int column, std::string_view text) {
   for (const char c : text) {
     if (!cell_is(t, row, column, static_cast<std::uint8_t>(c))) {
-      return ::testing::AssertionFailure() << "cell " << row << "," << column << " is not '" << c << "'";
+      return ::testing::AssertionFailure()
+             << "cell " << row << "," << column << " is not '" << c << "'";
     }
     if (++column > text_columns) {
       column = 1;
@@ -193,8 +195,10 @@ TEST(LineEditor, KeysAndTheLinesTheyLeave) {
 
 TEST(LineEditor, EnterAcceptsAndTheBreakKeysBreak) {
   const std::pair<const char*, KeyOutcome> cases[] = {
-      {"12 Enter", KeyOutcome::accepted},    {"12 Ctrl+M", KeyOutcome::accepted},
-      {"12 Ctrl+C", KeyOutcome::broke},      {"12 Ctrl+Break", KeyOutcome::broke},
+      {"12 Enter", KeyOutcome::accepted},
+      {"12 Ctrl+M", KeyOutcome::accepted},
+      {"12 Ctrl+C", KeyOutcome::broke},
+      {"12 Ctrl+Break", KeyOutcome::broke},
       {"12 Ins Home Enter", KeyOutcome::accepted},
   };
   for (const auto& [keys, outcome] : cases) {
@@ -337,8 +341,8 @@ TEST(ReadIntegerLine, TypedLinesAndTheirResults) {
     const char* typed;
     std::int16_t value;
   } cases[] = {
-      {"6", 6},   {" +6 ", 6},   {"1 2", 12},    {"2.5", 2},  {"3.5", 4},   {"6.4", 6},
-      {"1E1", 10}, {"&H1F", 31}, {"&17", 15},    {"12%", 12}, {"", 0},      {"-32768", -32768},
+      {"6", 6},    {" +6 ", 6},  {"1 2", 12}, {"2.5", 2},  {"3.5", 4}, {"6.4", 6},
+      {"1E1", 10}, {"&H1F", 31}, {"&17", 15}, {"12%", 12}, {"", 0},    {"-32768", -32768},
   };
   for (const auto& c : cases) {
     TestMachine t(std::string("type ") + c.typed + "\nkey Enter\n");
@@ -379,7 +383,8 @@ TEST(ReadIntegerLine, MessagesLandOnTheirRowsAndTheLineIsAskedAgain) {
     if (font_reads_back()) {
       EXPECT_EQ(t.row_text(12), c.typed);
       EXPECT_EQ(t.row_text(13), "");
-      for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(t.row_text(14 + static_cast<int>(i)), c.rows[i]);
+      for (std::size_t i = 0; i < c.rows.size(); ++i)
+        EXPECT_EQ(t.row_text(14 + static_cast<int>(i)), c.rows[i]);
     }
   }
 }
@@ -443,10 +448,12 @@ TEST(ReadIntegerLine, BreakShowsItsMessageWaitsForAKeyAndEnds) {
     });
     EXPECT_EQ(status, 0) << c.before;
     const auto lines = t.trace_lines();
-    const std::vector<std::string> tail{std::string("key ") + c.key, "break", "wait_for_key 0", "key Shift",
-                                        "exit 0"};
+    const std::vector<std::string> tail{std::string("key ") + c.key, "break", "wait_for_key 0",
+                                        "key Shift", "exit 0"};
     ASSERT_GE(lines.size(), tail.size());
-    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(tail.size()), lines.end()), tail) << c.before;
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(tail.size()), lines.end()),
+              tail)
+        << c.before;
     EXPECT_FALSE(pop_key(t->keyboard));
     EXPECT_TRUE(shows(t, c.break_row, c.break_column, "*Break*")) << c.before;
     EXPECT_TRUE(shows(t, c.break_row + 1, 1, "Hit any key to return to system")) << c.before;
@@ -457,7 +464,8 @@ TEST(ReadIntegerLine, BreakShowsItsMessageWaitsForAKeyAndEnds) {
 TEST(ReadIntegerLine, BreakDiscardsKeysQueuedBehindIt) {
   TestMachine t("key Shift\n");
   set_graphics_mode(*t);
-  for (const Key& key : keys_of("4 Ctrl+C 5 6 Enter")) deliver_press(t->keyboard, KeyPress{true, key});
+  for (const Key& key : keys_of("4 Ctrl+C 5 6 Enter"))
+    deliver_press(t->keyboard, KeyPress{true, key});
   const int status = t.run([](Machine& m) { read_integer_line(m); });
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(pop_key(t->keyboard));
@@ -486,10 +494,14 @@ struct LineModel {
   std::size_t furthest_cell = 0;  // the furthest cell the line has reached
   std::size_t longest = 0;
 
-  int virtual_row(std::size_t k) const { return start_row + (start_column - 1 + static_cast<int>(k)) / text_columns; }
+  int virtual_row(std::size_t k) const {
+    return start_row + (start_column - 1 + static_cast<int>(k)) / text_columns;
+  }
   int scrolled() const { return std::max(0, virtual_row(furthest_cell) - window_rows); }
   int row(std::size_t k) const { return virtual_row(k) - scrolled(); }
-  int column(std::size_t k) const { return (start_column - 1 + static_cast<int>(k)) % text_columns + 1; }
+  int column(std::size_t k) const {
+    return (start_column - 1 + static_cast<int>(k)) % text_columns + 1;
+  }
 };
 
 constexpr std::uint8_t hidden_sentinel = 0xA5;
@@ -524,7 +536,8 @@ TEST(LineEditorRandom, LongKeySequencesKeepLineCursorAndScreenInStep) {
     TestMachine t;
     set_graphics_mode(*t);
     fill_hidden_bytes(*t);
-    locate(*t, std::uniform_int_distribution(1, 24)(gen), std::uniform_int_distribution(1, 40)(gen));
+    locate(*t, std::uniform_int_distribution(1, 24)(gen),
+           std::uniform_int_distribution(1, 40)(gen));
     // Some runs type mostly characters, to reach the length limit.
     std::bernoulli_distribution printable(std::uniform_real_distribution(0.5, 0.97)(gen));
     std::uniform_int_distribution<std::size_t> any(0, pool.size() - 1);
@@ -538,7 +551,8 @@ TEST(LineEditorRandom, LongKeySequencesKeepLineCursorAndScreenInStep) {
     };
     begin();
     for (int step = 0; step < 3000; ++step) {
-      const Key key = printable(gen) ? char_key(static_cast<std::uint8_t>(ascii(gen))) : pool[any(gen)];
+      const Key key =
+          printable(gen) ? char_key(static_cast<std::uint8_t>(ascii(gen))) : pool[any(gen)];
       const KeyOutcome outcome = apply_key(*t, editor, key);
       ASSERT_NE(outcome, KeyOutcome::broke);
       ASSERT_LE(editor.text.size(), max_line_length);
@@ -552,14 +566,17 @@ TEST(LineEditorRandom, LongKeySequencesKeepLineCursorAndScreenInStep) {
         begin();
         continue;
       }
-      model.furthest_cell = std::max({model.furthest_cell, editor.index, editor.text.size() - (editor.text.empty() ? 0 : 1)});
+      model.furthest_cell = std::max(
+          {model.furthest_cell, editor.index, editor.text.size() - (editor.text.empty() ? 0 : 1)});
       model.longest = std::max(model.longest, editor.text.size());
       ASSERT_EQ(t->console.row, model.row(editor.index)) << "run " << run << " step " << step;
       ASSERT_EQ(t->console.column, model.column(editor.index)) << "run " << run << " step " << step;
       if (step % 50 == 0) {
         for (std::size_t k = 0; k < model.longest; ++k) {
-          const auto want = k < editor.text.size() ? static_cast<std::uint8_t>(editor.text[k]) : ' ';
-          ASSERT_TRUE(cell_is(t, model.row(k), model.column(k), want)) << "run " << run << " cell " << k;
+          const auto want =
+              k < editor.text.size() ? static_cast<std::uint8_t>(editor.text[k]) : ' ';
+          ASSERT_TRUE(cell_is(t, model.row(k), model.column(k), want))
+              << "run " << run << " cell " << k;
         }
       }
     }
@@ -594,11 +611,13 @@ TEST(LineEditorRandom, ALineStartedOnRow25StaysOnTheScreen) {
 
 TEST(ReadIntegerLineRandom, EveryEnterGivesAValueOrAMessage) {
   // Key names as a script spells them, the break keys left out.
-  std::vector<std::string> names{"Enter", "Esc", "Backspace", "Tab", "Space", "Left", "Right", "Up", "Down",
-                                 "Home", "End", "PgUp", "PgDn", "Ins", "Del", "Shift", "Ctrl", "Alt",
-                                 "CapsLock", "Ctrl+Left", "Ctrl+Right", "Ctrl+Home", "Ctrl+End", "Ctrl+PgUp",
-                                 "Ctrl+PgDn", "Ctrl+Enter", "Shift+Tab", "Ctrl+2", "Ctrl+[", "Ctrl+\\",
-                                 "Ctrl+]", "Ctrl+6", "Ctrl+-", "F1", "F12", "Shift+F3", "Alt+F4", "Alt+X"};
+  std::vector<std::string> names{
+      "Enter",     "Esc",      "Backspace", "Tab",       "Space",      "Left",      "Right",
+      "Up",        "Down",     "Home",      "End",       "PgUp",       "PgDn",      "Ins",
+      "Del",       "Shift",    "Ctrl",      "Alt",       "CapsLock",   "Ctrl+Left", "Ctrl+Right",
+      "Ctrl+Home", "Ctrl+End", "Ctrl+PgUp", "Ctrl+PgDn", "Ctrl+Enter", "Shift+Tab", "Ctrl+2",
+      "Ctrl+[",    "Ctrl+\\",  "Ctrl+]",    "Ctrl+6",    "Ctrl+-",     "F1",        "F12",
+      "Shift+F3",  "Alt+F4",   "Alt+X"};
   for (char c = 'A'; c <= 'Z'; ++c) {
     if (c != 'C') names.push_back(std::string("Ctrl+") + c);
   }
@@ -611,7 +630,8 @@ TEST(ReadIntegerLineRandom, EveryEnterGivesAValueOrAMessage) {
       const int pick = std::uniform_int_distribution(0, 9)(gen);
       std::string name;
       if (pick < 6) {
-        const char c = digits[std::uniform_int_distribution<std::size_t>(0, digits.size() - 1)(gen)];
+        const char c =
+            digits[std::uniform_int_distribution<std::size_t>(0, digits.size() - 1)(gen)];
         name = c == ' ' ? "Space" : std::string(1, c);
       } else if (pick < 7) {
         name = "Enter";
