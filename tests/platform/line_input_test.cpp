@@ -414,6 +414,37 @@ TEST(ReadIntegerLine, TheInputCursorLeavesNoTrace) {
   EXPECT_TRUE(cell_untouched(t, 12, 3));
 }
 
+TEST(ReadIntegerLine, TheInputCursorShowsTheModeWhileWaiting) {
+  // The script runs out while the editor waits, with the cursor on the screen.
+  const struct {
+    const char* script;
+    int column;
+    char under;
+    int first_pixel_row;  // of the cell's eight that the cursor covers
+  } cases[] = {
+      {"type 12\n", 3, ' ', 0},
+      {"type 12\nkey Ins\n", 3, ' ', 4},
+      {"type 12\nkey Ctrl+R\nkey Home\n", 1, '1', 0},  // Home switches insert mode off
+      {"type 12\nkey Ins\nkey Backspace\n", 2, ' ', 4},
+  };
+  for (const auto& c : cases) {
+    TestMachine t(c.script);
+    set_graphics_mode(*t);
+    locate(*t, 12, 1);
+    EXPECT_EQ(t.run([](Machine& m) { read_integer_line(m); }), 3) << c.script;
+    const Glyph& under = font_glyph(static_cast<std::uint8_t>(c.under));
+    for (int gy = 0; gy < 8; ++gy) {
+      for (int gx = 0; gx < 8; ++gx) {
+        const bool dot = (under[gy] >> (7 - gx)) & 1;
+        const int plain = dot ? text_colour : cell_colour;
+        const int want = gy >= c.first_pixel_row ? plain ^ 15 : plain;
+        ASSERT_EQ(t.pixel((c.column - 1) * 8 + gx, 11 * 8 + gy), want)
+            << c.script << " " << gx << "," << gy;
+      }
+    }
+  }
+}
+
 TEST(ReadIntegerLine, The256thCharacterBeeps) {
   // 254 blanks and a 5 fill the line; the 7 is refused.
   TestMachine t("type " + blanks(254) + "57\nkey Enter\n");
