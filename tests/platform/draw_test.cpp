@@ -235,6 +235,29 @@ TEST(Drawing, OneEndOutsideGivesTheSamePixelsEitherWay) {
   }
 }
 
+// Ends anywhere in the 16-bit range and circles of any size are cut without
+// a store outside the screen.
+TEST(Drawing, NothingIsStoredOutsideTheScreen) {
+  TestMachine t;
+  fill_store(*t, background);
+  std::uint32_t seed = 777;
+  auto next16 = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::int16_t>(seed >> 16);
+  };
+  for (int n = 0; n < 2000; ++n) {
+    const std::int16_t a = next16(), b = next16(), c = next16(), d = next16();
+    draw_line(*t, a, b, c, d, 1);
+    fill_box(*t, a, b, c, d, 1);
+    draw_circle(*t, static_cast<std::int16_t>(a / 64), static_cast<std::int16_t>(b / 64),
+                static_cast<std::int16_t>(c & 0x7FFF), 1);
+  }
+  draw_circle(*t, 32767, -32768, 32767, 1);
+  draw_line(*t, -32768, -32768, 32767, 32767, 1);
+  const auto& bytes = t->display.framebuffer.bytes;
+  for (std::size_t i = visible_bytes; i < bytes.size(); ++i) ASSERT_EQ(load_byte(bytes[i]), background) << i;
+}
+
 // A circle reaching beyond the screen sets exactly the on-screen part of the
 // same circle drawn wholly on it.
 TEST(Drawing, ClippedCircleIsTheOnScreenPartOfTheWholeOne) {
