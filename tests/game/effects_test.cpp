@@ -129,8 +129,6 @@ std::vector<int> fan_steps(int reset, int last) {
   return out;
 }
 
-const EffectCounters after_combo{0, 150, 1000, 8};
-
 }  // namespace
 
 TEST(Effects, CountersCarryOnFromSceneToScene) {
