@@ -294,5 +294,8 @@ TEST(Drawing, CircleRejectsNegativeRadiusAndColour) {
     const auto lines = t.trace_lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "fatal_error 5");
+    const std::string report = "Illegal function call in module VOLDRAM  at address 1A7C:0E5A";
+    EXPECT_EQ(t.row_text(2), report.substr(0, 39));
+    EXPECT_EQ(t.row_text(3), report.substr(40));
   }
 }
