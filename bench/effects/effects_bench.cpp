@@ -73,16 +73,23 @@ void full_screen_fill(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(full_screen_fill)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(run_scene, tank_attack, effect_tank_attack, at_start)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run_scene, cannon_attack, effect_cannon_attack, at_start)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run_scene, tank_special, effect_tank_special, at_start)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run_scene, cannon_special, effect_cannon_special, at_start)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run_scene, tank_attack, effect_tank_attack, at_start)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run_scene, cannon_attack, effect_cannon_attack, at_start)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run_scene, tank_special, effect_tank_special, at_start)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run_scene, cannon_special, effect_cannon_special, at_start)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run_scene, cannon_special_after_combo, effect_cannon_special, after_combo)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run_scene, combo_trail_on_screen, effect_combo, at_start)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run_scene, combo_trail_on_screen, effect_combo, at_start)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run_scene, combo_trail_off_screen, effect_combo, EffectCounters{785, 0, 0, 0})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run_scene, enemy_attack, effect_enemy_attack, at_start)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run_scene, enemy_special, effect_enemy_special, at_start)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run_scene, enemy_attack, effect_enemy_attack, at_start)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run_scene, enemy_special, effect_enemy_special, at_start)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -24,12 +24,12 @@ constexpr milliseconds busy_pause_length{10};
 // Deviation: the original ran these loops as fast as it could draw; a short
 // pause per step keeps each an animation of about a second on a fast
 // machine, and every full-screen fill on the screen for a display frame.
-constexpr milliseconds tank_fan_pause{10};     // 60 lines: 0.6 s
-constexpr milliseconds cannon_fan_pause{6};    // 125 steps of five lines: 0.75 s
-constexpr milliseconds fill_hold{20};          // one 60 Hz frame and some; 40 fills: 0.8 s
-constexpr milliseconds trail_pause{1};         // 1000 circles: 1 s
-constexpr milliseconds enemy_ring_pause{6};    // 100 rings: 0.6 s
-constexpr milliseconds enemy_step_pause{8};    // 100 steps of four rings: 0.8 s
+constexpr milliseconds tank_fan_pause{10};   // 60 lines: 0.6 s
+constexpr milliseconds cannon_fan_pause{6};  // 125 steps of five lines: 0.75 s
+constexpr milliseconds fill_hold{20};        // one 60 Hz frame and some; 40 fills: 0.8 s
+constexpr milliseconds trail_pause{1};       // 1000 circles: 1 s
+constexpr milliseconds enemy_ring_pause{6};  // 100 rings: 0.6 s
+constexpr milliseconds enemy_step_pause{8};  // 100 steps of four rings: 0.8 s
 
 // The corner (320, 200) is cut back to (319, 199): every pixel becomes c.
 void fill_screen(Machine& m, std::int16_t c) {

@@ -43,7 +43,9 @@ class SceneHost final : public Host {
   }
   void wait_tick() override { ++clock_; }
   void beep() override {}
-  void pause(microseconds length) override { pauses.push_back({length, whole_screen_colour(), waits.size()}); }
+  void pause(microseconds length) override {
+    pauses.push_back({length, whole_screen_colour(), waits.size()});
+  }
   [[noreturn]] void exit_process(int status) override {
     throw std::runtime_error("the program ended with status " + std::to_string(status));
   }
@@ -114,8 +116,8 @@ bool same(const EffectCounters& a, const EffectCounters& b) {
 }
 
 std::string text(const EffectCounters& c) {
-  return std::to_string(c.sweep) + " " + std::to_string(c.flash) + " " + std::to_string(c.trail) + " " +
-         std::to_string(c.pulse);
+  return std::to_string(c.sweep) + " " + std::to_string(c.flash) + " " + std::to_string(c.trail) +
+         " " + std::to_string(c.pulse);
 }
 
 // The values of the step counter at the fan's lines, in order: odd ones up
@@ -141,10 +143,16 @@ TEST(Effects, CountersCarryOnFromSceneToScene) {
   const Case cases[] = {
       {"tank attack", effect_tank_attack, {200, 150, 1000, 8}, {200, 150, 1000, 8}},
       {"cannon attack", effect_cannon_attack, {0, 0, 0, 0}, {200, 0, 0, 0}},
-      {"cannon attack after the combo", effect_cannon_attack, {3200, 150, 1000, 8}, {3400, 150, 1000, 8}},
+      {"cannon attack after the combo",
+       effect_cannon_attack,
+       {3200, 150, 1000, 8},
+       {3400, 150, 1000, 8}},
       {"tank special", effect_tank_special, {200, 0, 0, 0}, {460, 0, 0, 0}},
       {"cannon special", effect_cannon_special, {460, 0, 0, 0}, {785, 0, 0, 0}},
-      {"cannon special after the combo", effect_cannon_special, {3000, 150, 1000, 8}, {3325, 150, 1000, 8}},
+      {"cannon special after the combo",
+       effect_cannon_special,
+       {3000, 150, 1000, 8},
+       {3325, 150, 1000, 8}},
       {"combo", effect_combo, {0, 0, 0, 0}, {3000, 150, 1000, 8}},
       {"combo after the other commands", effect_combo, {785, 0, 0, 0}, {3785, 150, 1000, 8}},
       {"enemy attack", effect_enemy_attack, {1234, 150, 1000, 8}, {1234, 150, 1000, 8}},
@@ -173,7 +181,8 @@ TEST(Effects, SweepRingsColoursWrapPast255) {
     SceneFixture f;
     f.fx.sweep = sweep;
     effect_cannon_attack(*f.machine, f.fx);
-    for (int i = 1; i <= 100; ++i) ASSERT_EQ(f.pixel(50 + i, 150), (sweep + 2 * (i - 1)) & 255) << sweep << " " << i;
+    for (int i = 1; i <= 100; ++i)
+      ASSERT_EQ(f.pixel(50 + i, 150), (sweep + 2 * (i - 1)) & 255) << sweep << " " << i;
     EXPECT_EQ(f.host.pauses.size(), 100u);  // one busy pause per ring
   }
   SceneFixture f;
@@ -204,7 +213,8 @@ TEST(Effects, CannonSpecialFanThenTwentyFills) {
     const char* name;
     EffectCounters start;
   };
-  const Case cases[] = {{"before the combo", {0, 0, 0, 0}}, {"after the combo", {3000, 150, 1000, 8}}};
+  const Case cases[] = {{"before the combo", {0, 0, 0, 0}},
+                        {"after the combo", {3000, 150, 1000, 8}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SceneFixture f;
@@ -323,7 +333,8 @@ TEST(Effects, UnpausedLoopsLastAboutASecond) {
     const char* name;
     void (*scene)(Machine&, EffectCounters&);
   };
-  const Case cases[] = {{"enemy attack", effect_enemy_attack}, {"enemy special", effect_enemy_special},
+  const Case cases[] = {{"enemy attack", effect_enemy_attack},
+                        {"enemy special", effect_enemy_special},
                         {"combo's trail", effect_combo}};
   for (const Case& c : cases) {
     SceneFixture f;

@@ -56,9 +56,11 @@ Pixels reference_segment(int x1, int y1, int x2, int y2) {
   if (dx == 0) {
     for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) out.insert({x1, y});
   } else if (ady < dx) {
-    for (int k = 0; k <= dx; ++k) out.insert({x1 + k, y1 + s * ((4 * k * ady + 3 * dx) / (4 * dx))});
+    for (int k = 0; k <= dx; ++k)
+      out.insert({x1 + k, y1 + s * ((4 * k * ady + 3 * dx) / (4 * dx))});
   } else {
-    for (int k = 0; k <= ady; ++k) out.insert({x1 + (4 * k * dx + 3 * ady) / (4 * ady), y1 + s * k});
+    for (int k = 0; k <= ady; ++k)
+      out.insert({x1 + (4 * k * dx + 3 * ady) / (4 * ady), y1 + s * k});
   }
   return out;
 }
@@ -76,10 +78,10 @@ enum class Shape { line, box, circle };
 struct DrawCase {
   const char* name;
   Shape shape;
-  std::vector<std::int16_t> args;  // the primitive's arguments, colour last
-  std::uint8_t index;              // the palette index it must draw with
-  Pixels exact;                    // used when count is -1
-  int count = -1;                  // otherwise: how many pixels ...
+  std::vector<std::int16_t> args;                // the primitive's arguments, colour last
+  std::uint8_t index;                            // the palette index it must draw with
+  Pixels exact;                                  // used when count is -1
+  int count = -1;                                // otherwise: how many pixels ...
   int left = 0, top = 0, right = 0, bottom = 0;  // ... spanning this box
 };
 
@@ -95,10 +97,12 @@ void draw(Machine& m, const DrawCase& c) {
 }  // namespace
 
 TEST(Drawing, PixelSetsOfTheEdgeCases) {
-  const Pixels shallow{{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}};
-  const Pixels steep{{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}, {2, 7}, {3, 8}, {3, 9}, {3, 10}};
-  const Pixels radius_two{{149, 98}, {150, 98}, {151, 98}, {149, 102}, {150, 102}, {151, 102},
-                          {148, 99}, {148, 100}, {148, 101}, {152, 99}, {152, 100}, {152, 101}};
+  const Pixels shallow{{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1},
+                       {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}};
+  const Pixels steep{{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5},
+                     {2, 6}, {2, 7}, {3, 8}, {3, 9}, {3, 10}};
+  const Pixels radius_two{{149, 98}, {150, 98},  {151, 98},  {149, 102}, {150, 102}, {151, 102},
+                          {148, 99}, {148, 100}, {148, 101}, {152, 99},  {152, 100}, {152, 101}};
   const Pixels whole_screen = rectangle(0, 0, 319, 199);
   const DrawCase cases[] = {
       {"shallow line", Shape::line, {0, 0, 10, 1, 7}, 7, shallow},
@@ -110,11 +114,25 @@ TEST(Drawing, PixelSetsOfTheEdgeCases) {
       {"horizontal run", Shape::line, {300, 5, 20, 5, 7}, 7, rectangle(20, 5, 300, 5)},
       {"vertical run", Shape::line, {8, 150, 8, 30, 7}, 7, rectangle(8, 30, 8, 150)},
       {"single point", Shape::line, {319, 199, 319, 199, 7}, 7, {{319, 199}}},
-      {"cut at the right edge", Shape::line, {50, 150, 400, 1, 7}, 7, reference_segment(50, 150, 319, 35)},
-      {"cut at the right edge, ends swapped", Shape::line, {400, 1, 50, 150, 7}, 7,
+      {"cut at the right edge",
+       Shape::line,
+       {50, 150, 400, 1, 7},
+       7,
        reference_segment(50, 150, 319, 35)},
-      {"cut at the bottom edge", Shape::line, {40, 150, 150, 1000, 7}, 7, reference_segment(40, 150, 46, 199)},
-      {"cut at the bottom edge, ends swapped", Shape::line, {150, 1000, 40, 150, 7}, 7,
+      {"cut at the right edge, ends swapped",
+       Shape::line,
+       {400, 1, 50, 150, 7},
+       7,
+       reference_segment(50, 150, 319, 35)},
+      {"cut at the bottom edge",
+       Shape::line,
+       {40, 150, 150, 1000, 7},
+       7,
+       reference_segment(40, 150, 46, 199)},
+      {"cut at the bottom edge, ends swapped",
+       Shape::line,
+       {150, 1000, 40, 150, 7},
+       7,
        reference_segment(40, 150, 46, 199)},
       {"cut at both ends", Shape::line, {-100, 100, 420, 100, 7}, 7, rectangle(0, 100, 319, 100)},
       {"both ends above", Shape::line, {10, -5, 300, -1, 7}, 7, {}},
@@ -125,23 +143,39 @@ TEST(Drawing, PixelSetsOfTheEdgeCases) {
       {"line colour 320", Shape::line, {0, 0, 10, 1, 320}, 64, shallow},
       {"line colour -2", Shape::line, {0, 0, 10, 1, -2}, 254, shallow},
       {"box over the whole screen", Shape::box, {0, 0, 320, 200, 7}, 7, whole_screen},
-      {"box over the whole screen, corners swapped", Shape::box, {320, 200, 0, 0, 7}, 7, whole_screen},
+      {"box over the whole screen, corners swapped",
+       Shape::box,
+       {320, 200, 0, 0, 7},
+       7,
+       whole_screen},
       {"box with mixed corners", Shape::box, {10, 15, 5, 20, 7}, 7, rectangle(5, 15, 10, 20)},
-      {"box cut at the bottom left", Shape::box, {-5, 190, 3, 250, 7}, 7, rectangle(0, 190, 3, 199)},
+      {"box cut at the bottom left",
+       Shape::box,
+       {-5, 190, 3, 250, 7},
+       7,
+       rectangle(0, 190, 3, 199)},
       {"box of one pixel", Shape::box, {4, 4, 4, 4, 7}, 7, {{4, 4}}},
       {"box off the screen", Shape::box, {-10, -10, -1, 50, 7}, 7, {}},
       {"box below the screen", Shape::box, {0, 200, 319, 300, 7}, 7, {}},
       {"box colour 256", Shape::box, {0, 0, 2, 2, 256}, 0, rectangle(0, 0, 2, 2)},
       {"box colour 320", Shape::box, {0, 0, 2, 2, 320}, 64, rectangle(0, 0, 2, 2)},
       {"circle radius 0", Shape::circle, {150, 100, 0, 7}, 7, {{150, 100}}},
-      {"circle radius 1", Shape::circle, {150, 100, 1, 7}, 7, {{149, 100}, {151, 100}, {150, 99}, {150, 101}}},
+      {"circle radius 1",
+       Shape::circle,
+       {150, 100, 1, 7},
+       7,
+       {{149, 100}, {151, 100}, {150, 99}, {150, 101}}},
       {"circle radius 2", Shape::circle, {150, 100, 2, 7}, 7, radius_two},
       {"circle radius 10", Shape::circle, {150, 100, 10, 7}, 7, {}, 52, 140, 92, 160, 108},
       {"circle radius 206", Shape::circle, {150, 100, 206, 7}, 7, {}, 5, 0, 0, 319, 199},
       {"circle radius 207", Shape::circle, {150, 100, 207, 7}, 7, {}, 3, 0, 0, 319, 199},
       {"circle radius 300", Shape::circle, {150, 100, 300, 7}, 7, {}},
       {"circle radius 0 off the screen", Shape::circle, {-1, 100, 0, 7}, 7, {}},
-      {"circle colour -1", Shape::circle, {150, 100, 1, -1}, 15, {{149, 100}, {151, 100}, {150, 99}, {150, 101}}},
+      {"circle colour -1",
+       Shape::circle,
+       {150, 100, 1, -1},
+       15,
+       {{149, 100}, {151, 100}, {150, 99}, {150, 101}}},
       {"circle colour 256", Shape::circle, {150, 100, 0, 256}, 0, {{150, 100}}},
       {"circle colour 320", Shape::circle, {150, 100, 0, 320}, 64, {{150, 100}}},
   };
@@ -192,8 +226,8 @@ TEST(Drawing, TracingMatchesTheClosedForm) {
       const int y1 = origin_y + a / size;
       const int x2 = origin_x + b % size;
       const int y2 = origin_y + b / size;
-      draw_line(*t, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
-                static_cast<std::int16_t>(y2), 1);
+      draw_line(*t, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+                static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2), 1);
       Pixels got;
       for (int y = origin_y - 1; y <= origin_y + size; ++y) {
         for (int x = origin_x - 1; x <= origin_x + size; ++x) {
@@ -202,7 +236,8 @@ TEST(Drawing, TracingMatchesTheClosedForm) {
           store_byte(byte, background);
         }
       }
-      ASSERT_EQ(got, reference_segment(x1, y1, x2, y2)) << x1 << "," << y1 << " to " << x2 << "," << y2;
+      ASSERT_EQ(got, reference_segment(x1, y1, x2, y2))
+          << x1 << "," << y1 << " to " << x2 << "," << y2;
     }
   }
 }
@@ -223,12 +258,12 @@ TEST(Drawing, OneEndOutsideGivesTheSamePixelsEitherWay) {
     const int y2 = next(2400) - 1200;
     bool wrong = false;
     fill_store(*t, background);
-    draw_line(*t, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
-              static_cast<std::int16_t>(y2), 3);
+    draw_line(*t, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+              static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2), 3);
     const Pixels forwards = changed_pixels(*t, 3, wrong);
     fill_store(*t, background);
-    draw_line(*t, static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2), static_cast<std::int16_t>(x1),
-              static_cast<std::int16_t>(y1), 3);
+    draw_line(*t, static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2),
+              static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1), 3);
     const Pixels backwards = changed_pixels(*t, 3, wrong);
     ASSERT_EQ(forwards, backwards) << x1 << "," << y1 << " to " << x2 << "," << y2;
     ASSERT_TRUE(forwards.count({x1, y1})) << x1 << "," << y1 << " to " << x2 << "," << y2;
@@ -255,7 +290,8 @@ TEST(Drawing, NothingIsStoredOutsideTheScreen) {
   draw_circle(*t, 32767, -32768, 32767, 1);
   draw_line(*t, -32768, -32768, 32767, 32767, 1);
   const auto& bytes = t->display.framebuffer.bytes;
-  for (std::size_t i = visible_bytes; i < bytes.size(); ++i) ASSERT_EQ(load_byte(bytes[i]), background) << i;
+  for (std::size_t i = visible_bytes; i < bytes.size(); ++i)
+    ASSERT_EQ(load_byte(bytes[i]), background) << i;
 }
 
 // A circle reaching beyond the screen sets exactly the on-screen part of the
@@ -264,11 +300,13 @@ TEST(Drawing, ClippedCircleIsTheOnScreenPartOfTheWholeOne) {
   struct Case {
     int x, y, r;
   };
-  const Case cases[] = {{10, 100, 30}, {300, 100, 40}, {160, 5, 20}, {160, 195, 20}, {0, 0, 50}, {319, 199, 90}};
+  const Case cases[] = {{10, 100, 30},  {300, 100, 40}, {160, 5, 20},
+                        {160, 195, 20}, {0, 0, 50},     {319, 199, 90}};
   TestMachine t;
   bool wrong = false;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " radius " + std::to_string(c.r));
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " radius " +
+                 std::to_string(c.r));
     fill_store(*t, background);
     draw_circle(*t, 160, 100, static_cast<std::int16_t>(c.r), 9);
     Pixels expected;
@@ -278,18 +316,21 @@ TEST(Drawing, ClippedCircleIsTheOnScreenPartOfTheWholeOne) {
       if (px >= 0 && px < screen_width && py >= 0 && py < screen_height) expected.insert({px, py});
     }
     fill_store(*t, background);
-    draw_circle(*t, static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y), static_cast<std::int16_t>(c.r), 9);
+    draw_circle(*t, static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y),
+                static_cast<std::int16_t>(c.r), 9);
     EXPECT_EQ(changed_pixels(*t, 9, wrong), expected);
   }
 }
 
 TEST(Drawing, CircleRejectsNegativeRadiusAndColour) {
-  const std::pair<std::int16_t, std::int16_t> cases[] = {{-1, 5}, {-32768, 0}, {3, -2}, {3, -32768}};
+  const std::pair<std::int16_t, std::int16_t> cases[] = {
+      {-1, 5}, {-32768, 0}, {3, -2}, {3, -32768}};
   for (const auto& [radius, colour] : cases) {
     SCOPED_TRACE(std::to_string(radius) + " " + std::to_string(colour));
     TestMachine t("key Enter\n");
     set_graphics_mode(*t);
-    const int status = t.run([radius, colour](Machine& m) { draw_circle(m, 150, 100, radius, colour); });
+    const int status =
+        t.run([radius, colour](Machine& m) { draw_circle(m, 150, 100, radius, colour); });
     EXPECT_EQ(status, 0);
     const auto lines = t.trace_lines();
     ASSERT_FALSE(lines.empty());
