@@ -238,7 +238,7 @@ KeyOutcome apply_key(Machine& m, LineEditor& e, const Key& key) {
 }
 
 void break_line(Machine& m, LineEditor& editor) {
-  m.host.trace("break");
+  m.host.trace("# break");
   move_to(m, editor, editor.text.size());
   discard_keys(m.keyboard);
   // Character by character, so that it stands right after the typed text.
@@ -266,14 +266,14 @@ std::int16_t read_integer_line(Machine& m) {
     new_line(m);
     switch (reading.status) {
       case NumberStatus::overflow:
-        m.host.trace("redo_from_start 6");
+        m.host.trace("# redo_from_start 6");
         print_line(m, error_message(error_overflow));
         break;
       case NumberStatus::type_mismatch:
-        m.host.trace("redo_from_start 13");
+        m.host.trace("# redo_from_start 13");
         print_line(m, error_message(error_type_mismatch));
         break;
-      default: m.host.trace("redo_from_start"); break;
+      default: m.host.trace("# redo_from_start"); break;
     }
     print_line(m, "Redo from start");
   }

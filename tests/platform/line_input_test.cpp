@@ -360,14 +360,14 @@ TEST(ReadIntegerLine, MessagesLandOnTheirRowsAndTheLineIsAskedAgain) {
     const char* trace;
     std::vector<std::string> rows;  // from row 14 on
   } cases[] = {
-      {"6x", "redo_from_start", {"Redo from start"}},
-      {"x", "redo_from_start", {"Redo from start"}},
-      {"1,2", "redo_from_start", {"Redo from start"}},
-      {"40000", "redo_from_start 6", {"Overflow", "Redo from start"}},
-      {"32768", "redo_from_start 6", {"Overflow", "Redo from start"}},
-      {"&HFFFF", "redo_from_start 6", {"Overflow", "Redo from start"}},
-      {"1.5%", "redo_from_start 13", {"Type mismatch", "Redo from start"}},
-      {"40000%", "redo_from_start 13", {"Type mismatch", "Redo from start"}},
+      {"6x", "# redo_from_start", {"Redo from start"}},
+      {"x", "# redo_from_start", {"Redo from start"}},
+      {"1,2", "# redo_from_start", {"Redo from start"}},
+      {"40000", "# redo_from_start 6", {"Overflow", "Redo from start"}},
+      {"32768", "# redo_from_start 6", {"Overflow", "Redo from start"}},
+      {"&HFFFF", "# redo_from_start 6", {"Overflow", "Redo from start"}},
+      {"1.5%", "# redo_from_start 13", {"Type mismatch", "Redo from start"}},
+      {"40000%", "# redo_from_start 13", {"Type mismatch", "Redo from start"}},
   };
   for (const auto& c : cases) {
     // The retry begins with an empty line where the messages end.
@@ -479,7 +479,7 @@ TEST(ReadIntegerLine, BreakShowsItsMessageWaitsForAKeyAndEnds) {
     });
     EXPECT_EQ(status, 0) << c.before;
     const auto lines = t.trace_lines();
-    const std::vector<std::string> tail{std::string("key ") + c.key, "break", "wait_for_key 0",
+    const std::vector<std::string> tail{std::string("key ") + c.key, "# break", "wait_for_key 0",
                                         "key Shift", "exit 0"};
     ASSERT_GE(lines.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(tail.size()), lines.end()),
@@ -500,7 +500,7 @@ TEST(ReadIntegerLine, BreakDiscardsKeysQueuedBehindIt) {
   const int status = t.run([](Machine& m) { read_integer_line(m); });
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(pop_key(t->keyboard));
-  EXPECT_EQ(count_lines(t, "break"), 1);
+  EXPECT_EQ(count_lines(t, "# break"), 1);
 }
 
 namespace {
@@ -686,9 +686,9 @@ TEST(ReadIntegerLineRandom, EveryEnterGivesAValueOrAMessage) {
     });
     EXPECT_EQ(status, 0) << "run " << run;
     int messages = 0;
-    for (const std::string& line : t.trace_lines()) messages += line.starts_with("redo_from_start");
+    for (const std::string& line : t.trace_lines()) messages += line.starts_with("# redo_from_start");
     EXPECT_EQ(values + messages, enters) << "run " << run;
-    EXPECT_EQ(count_lines(t, "break"), 1) << "run " << run;
+    EXPECT_EQ(count_lines(t, "# break"), 1) << "run " << run;
     EXPECT_TRUE(hidden_bytes_intact(*t)) << "run " << run;
     EXPECT_TRUE(row_25_blank(t)) << "run " << run;
   }
