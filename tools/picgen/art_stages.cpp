@@ -21,8 +21,12 @@ struct Cast {
   Point target;  // middle of the enemy, where shots land
 };
 
-bool tank_fires(Moment m) { return m == Moment::tank_attack || m == Moment::tank_special || m == Moment::combo; }
-bool cannon_fires(Moment m) { return m == Moment::cannon_attack || m == Moment::cannon_special || m == Moment::combo; }
+bool tank_fires(Moment m) {
+  return m == Moment::tank_attack || m == Moment::tank_special || m == Moment::combo;
+}
+bool cannon_fires(Moment m) {
+  return m == Moment::cannon_attack || m == Moment::cannon_special || m == Moment::combo;
+}
 
 Cast cast_for(int stage, Moment m) {
   Cast c;
@@ -63,28 +67,47 @@ StageRamps stage_palette(Scene& s, int stage, float flash) {
   switch (stage) {
     case 1:  // desert at noon
       s.inks = add_unit_inks(p, EnemyLook::desert_sand, {rgb(255, 236, 200), 0.15f});
-      r.sky = add_ramp(p, {rgb(92, 146, 204), rgb(146, 186, 224), rgb(214, 222, 222), rgb(236, 232, 214)}, 18);
+      r.sky = add_ramp(
+          p, {rgb(92, 146, 204), rgb(146, 186, 224), rgb(214, 222, 222), rgb(236, 232, 214)}, 18);
       r.far = add_ramp(p, {rgb(168, 150, 164), rgb(196, 178, 178), rgb(222, 206, 190)}, 6);
-      r.ground = add_ramp(p, {rgb(92, 50, 24), rgb(156, 98, 46), rgb(212, 158, 90), rgb(242, 212, 146), rgb(255, 242, 204)}, 24);
-      r.detail = add_ramp(p, {rgb(70, 40, 26), rgb(150, 104, 66), rgb(214, 176, 122), rgb(240, 222, 180)}, 10);
+      r.ground = add_ramp(p,
+                          {rgb(92, 50, 24), rgb(156, 98, 46), rgb(212, 158, 90), rgb(242, 212, 146),
+                           rgb(255, 242, 204)},
+                          24);
+      r.detail = add_ramp(
+          p, {rgb(70, 40, 26), rgb(150, 104, 66), rgb(214, 176, 122), rgb(240, 222, 180)}, 10);
       r.mist = add_ramp(p, {rgb(220, 200, 170), rgb(250, 236, 210)}, 3);
       r.spray = r.ground;
       break;
     case 2:  // forest at dusk
       s.inks = add_unit_inks(p, EnemyLook::forest_grey, {rgb(196, 150, 196), 0.3f});
-      r.sky = add_ramp(p, {rgb(14, 18, 48), rgb(44, 34, 84), rgb(112, 58, 98), rgb(196, 92, 84), rgb(240, 150, 84)}, 22);
+      r.sky = add_ramp(
+          p,
+          {rgb(14, 18, 48), rgb(44, 34, 84), rgb(112, 58, 98), rgb(196, 92, 84), rgb(240, 150, 84)},
+          22);
       r.far = add_ramp(p, {rgb(34, 28, 60), rgb(54, 44, 80), rgb(82, 66, 100)}, 4);
-      r.ground = add_ramp(p, {rgb(8, 10, 8), rgb(26, 32, 22), rgb(52, 58, 36), rgb(96, 92, 60), rgb(170, 130, 80)}, 14);
-      r.detail = add_ramp(p, {rgb(4, 10, 10), rgb(14, 32, 28), rgb(32, 64, 46), rgb(80, 112, 64), rgb(214, 170, 96)}, 16);
+      r.ground = add_ramp(
+          p, {rgb(8, 10, 8), rgb(26, 32, 22), rgb(52, 58, 36), rgb(96, 92, 60), rgb(170, 130, 80)},
+          14);
+      r.detail = add_ramp(
+          p,
+          {rgb(4, 10, 10), rgb(14, 32, 28), rgb(32, 64, 46), rgb(80, 112, 64), rgb(214, 170, 96)},
+          16);
       r.mist = add_ramp(p, {rgb(86, 72, 110), rgb(128, 104, 138), rgb(170, 134, 156)}, 4);
       r.spray = add_ramp(p, {rgb(30, 24, 16), rgb(90, 70, 40), rgb(160, 120, 70)}, 5);
       break;
     default:  // snow pass under a grey-blue sky
       s.inks = add_unit_inks(p, EnemyLook::snow_concrete, {rgb(206, 218, 255), 0.2f});
-      r.sky = add_ramp(p, {rgb(78, 90, 122), rgb(124, 138, 168), rgb(170, 180, 202), rgb(192, 200, 216)}, 16);
-      r.far = add_ramp(p, {rgb(92, 102, 134), rgb(130, 142, 172), rgb(176, 186, 210), rgb(214, 220, 234)}, 10);
-      r.ground = add_ramp(p, {rgb(84, 98, 136), rgb(136, 152, 190), rgb(196, 206, 228), rgb(236, 240, 250), rgb(255, 255, 255)}, 22);
-      r.detail = add_ramp(p, {rgb(28, 28, 36), rgb(62, 60, 70), rgb(104, 102, 112), rgb(150, 150, 160)}, 9);
+      r.sky = add_ramp(
+          p, {rgb(78, 90, 122), rgb(124, 138, 168), rgb(170, 180, 202), rgb(192, 200, 216)}, 16);
+      r.far = add_ramp(
+          p, {rgb(92, 102, 134), rgb(130, 142, 172), rgb(176, 186, 210), rgb(214, 220, 234)}, 10);
+      r.ground = add_ramp(p,
+                          {rgb(84, 98, 136), rgb(136, 152, 190), rgb(196, 206, 228),
+                           rgb(236, 240, 250), rgb(255, 255, 255)},
+                          22);
+      r.detail = add_ramp(
+          p, {rgb(28, 28, 36), rgb(62, 60, 70), rgb(104, 102, 112), rgb(150, 150, 160)}, 9);
       r.mist = add_ramp(p, {rgb(180, 190, 212), rgb(222, 228, 240)}, 3);
       r.spray = r.ground;
       break;
@@ -101,18 +124,25 @@ void desert_backdrop(Scene& s, const StageRamps& r) {
   sky_gradient(s, r.sky, 0, 106, 0.0f, 1.0f, sun);
   fill_ellipse(s.canvas, 292, 22, 8, 8, solid(kInkWhite));
   // Hazy mesas on the horizon.
-  const std::array<Point, 6> mesa_a{{{14, 101}, {30, 91}, {42, 89}, {92, 89}, {104, 93}, {124, 101}}};
-  const std::array<Point, 6> mesa_b{{{150, 101}, {166, 94}, {176, 93}, {214, 93}, {226, 96}, {240, 101}}};
+  const std::array<Point, 6> mesa_a{
+      {{14, 101}, {30, 91}, {42, 89}, {92, 89}, {104, 93}, {124, 101}}};
+  const std::array<Point, 6> mesa_b{
+      {{150, 101}, {166, 94}, {176, 93}, {214, 93}, {226, 96}, {240, 101}}};
   for (auto mesa : {std::span<const Point>(mesa_a), std::span<const Point>(mesa_b)})
-    fill_polygon(s.canvas, mesa, [&](int x, int y) { return tone(r.far, y < 91 ? 0.75f : 0.3f + 0.25f * hash01(x / 6, 0, 4), x, y); });
+    fill_polygon(s.canvas, mesa, [&](int, int y) { return r.far.at(y < 91 ? 4 : 2); });
   // Dunes, far to near; the farthest band stays soft.
   const Ridge far_band{102, 2.5f, 0.02f, 11};
-  fill_below(s, far_band, kScreenHeight, [&](int x, int y, float depth) { return lit(s, r.ground, 0.7f - 0.015f * depth, x, y); });
-  const std::array<Ridge, 3> dunes{{{116, 7, 0.012f, 12}, {138, 11, 0.010f, 13}, {166, 10, 0.008f, 14}}};
+  fill_below(s, far_band, kScreenHeight, [&](int x, int y, float depth) {
+    return tone(r.ground, 0.7f - 0.008f * depth, x, y);
+  });
+  const std::array<Ridge, 3> dunes{
+      {{116, 7, 0.012f, 12}, {138, 11, 0.010f, 13}, {166, 10, 0.008f, 14}}};
   draw_drifts(s, dunes, r.ground, {0.56f, 0.06f, 0.34f, 0.035f, true});
   // The desert outpost: an adobe tower and wall at the right, a red flag.
   auto adobe = [&](float t) {
-    return [&, t](int x, int y) { return lit(s, r.detail, t + 0.08f * (hash01(x / 2, y / 3, 21) - 0.5f), x, y); };
+    return [&, t](int x, int y) {
+      return lit(s, r.detail, t + 0.08f * (hash01(x / 2, y / 3, 21) - 0.5f), x, y);
+    };
   };
   fill_rect(s.canvas, 262, 88, 320, 108, adobe(0.5f));
   for (int x = 262; x < 320; x += 8) fill_rect(s.canvas, x, 84, x + 4, 88, adobe(0.6f));
@@ -128,29 +158,34 @@ void desert_backdrop(Scene& s, const StageRamps& r) {
   Rng rng{77};
   for (int i = 0; i < 18; ++i) {
     const float x = uniform(rng, 0, 320), y = uniform(rng, 150, 198), w = uniform(rng, 1.5f, 4);
-    fill_ellipse(s.canvas, x, y, w, w * 0.6f, [&](int px, int py) { return tone(r.detail, py < y ? 0.55f : 0.15f, px, py); });
+    fill_ellipse(s.canvas, x, y, w, w * 0.6f,
+                 [&](int px, int py) { return tone(r.detail, py < y ? 0.55f : 0.15f, px, py); });
   }
 }
 
-void forest_backdrop(Scene& s, const StageRamps& r) {
+void forest_backdrop(Scene& s, const StageRamps& r, bool splintered) {
   sky_gradient(s, r.sky, 0, 106, 0.0f, 1.0f);
-  draw_stars(s, 24, 0, 40, s.inks.smoke, 202, [&](int, int y) { return y < 40; });
+  draw_stars(s, 24, 0, 40, r.mist, 202, [&](int, int y) { return y < 40; });
   // A thin moon over the right-hand trees.
   fill_ellipse(s.canvas, 286, 20, 7, 7, solid(kInkWhite));
-  fill_ellipse(s.canvas, 289, 18, 6.5f, 6.5f, [&](int x, int y) { return tone(r.sky, y * 0.01f, x, y); });
+  fill_ellipse(s.canvas, 289, 18, 6.5f, 6.5f,
+               [&](int x, int y) { return tone(r.sky, y * 0.01f, x, y); });
   // Far treeline of pine tips.
   for (int x = 0; x < kScreenWidth; ++x) {
     const float fx = static_cast<float>(x);
     const float period = 7;
     const float phase = std::fmod(fx + 40, period) / period;
-    const float tip = (1 - std::abs(2 * phase - 1)) * (4 + 6 * hash01(static_cast<int>((fx + 40) / period), 0, 8));
+    const float tip = (1 - std::abs(2 * phase - 1)) *
+                      (4 + 6 * hash01(static_cast<int>((fx + 40) / period), 0, 8));
     const float top = 100 - 3 * value_noise(fx * 0.02f, 0, 6) - tip;
-    for (int y = static_cast<int>(top); y < 112; ++y) s.canvas.set(x, y, tone(r.far, 0.35f + 0.02f * (y - top), x, y));
+    for (int y = static_cast<int>(top); y < 112; ++y)
+      s.canvas.set(x, y, tone(r.far, 0.35f + 0.02f * (y - top), x, y));
   }
   // Mist lying over the treeline's foot.
-  for (int y = 94; y < 114; ++y)
+  for (int y = 102; y < 118; ++y)
     for (int x = 0; x < kScreenWidth; ++x) {
-      const float c = (1 - std::abs(static_cast<float>(y) - 104) / 10) * (0.35f + 0.4f * fbm(x * 0.02f, y * 0.08f, 31, 3));
+      const float c = (1 - std::abs(static_cast<float>(y) - 110) / 8) *
+                      (0.35f + 0.4f * fbm(x * 0.02f, y * 0.08f, 31, 3));
       if (dither_on(c, x, y)) s.canvas.set(x, y, tone(r.mist, 0.4f, x, y));
     }
   // Forest floor.
@@ -164,18 +199,20 @@ void forest_backdrop(Scene& s, const StageRamps& r) {
   for (int i = 0; i < 9; ++i) {
     const float x = 140 + static_cast<float>(i) * 14 + uniform(rng, -4, 4);
     const float ground = 124 + uniform(rng, 0, 10);
-    draw_pine(s, x, ground, std::min(ground - 104, uniform(rng, 14, 26)), r.detail, 0.28f, 60 + static_cast<std::uint32_t>(i));
+    const float h = std::min(ground - 104, uniform(rng, 14, 26));
+    draw_pine(s, x, ground, h, h * 0.36f, r.detail, 0.28f, 60 + static_cast<std::uint32_t>(i));
   }
   // Low ground mist between the units and the trees.
   for (int y = 126; y < 150; ++y)
     for (int x = 0; x < kScreenWidth; ++x) {
-      const float c = (1 - std::abs(static_cast<float>(y) - 138) / 12) * 0.4f * fbm(x * 0.03f, y * 0.1f, 61, 3);
+      const float c =
+          (1 - std::abs(static_cast<float>(y) - 138) / 12) * 0.4f * fbm(x * 0.03f, y * 0.1f, 61, 3);
       if (dither_on(c, x, y)) s.canvas.set(x, y, tone(r.mist, 0.2f, x, y));
     }
   // Tall dark pines on the right; the enemy stands between them.
-  draw_pine(s, 214, 158, 52, r.detail, 0.36f, 71);
-  draw_pine(s, 268, 168, 162, r.detail, 0.42f, 72);
-  draw_pine(s, 314, 196, 194, r.detail, 0.38f, 73);
+  if (!splintered) draw_pine(s, 214, 158, 52, 19, r.detail, 0.36f, 71);
+  draw_pine(s, 292, 170, 166, 34, r.detail, 0.42f, 72);
+  draw_pine(s, 322, 198, 196, 40, r.detail, 0.38f, 73);
 }
 
 void snow_backdrop(Scene& s, const StageRamps& r) {
@@ -184,27 +221,34 @@ void snow_backdrop(Scene& s, const StageRamps& r) {
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < kScreenWidth; ++x) {
       const float n = fbm(x * 0.008f, y * 0.05f, 81, 3);
-      if (n > 0.56f && dither_on((n - 0.56f) * 4, x, y)) s.canvas.set(x, y, tone(r.sky, 0.1f + y * 0.008f, x, y));
+      if (n > 0.56f && dither_on((n - 0.56f) * 4, x, y))
+        s.canvas.set(x, y, tone(r.sky, 0.1f + y * 0.008f, x, y));
     }
   // Distant peaks, hazy and soft; then nearer ones with more bite.
-  const MountainInks far{r.far, r.far, 0.45f, 0.25f, 0.92f, 0.68f};
-  const std::array<Peak, 6> distant{{{20, 58, 46}, {84, 44, 52}, {150, 62, 40}, {204, 50, 50}, {262, 40, 56}, {318, 56, 44}}};
+  const MountainInks far{r.far, r.far, 0.45f, 0.3f, 0.9f, 0.7f, 0.0f};
+  const std::array<Peak, 6> distant{
+      {{20, 58, 46}, {84, 44, 52}, {150, 62, 40}, {204, 50, 50}, {262, 40, 56}, {318, 56, 44}}};
   for (std::size_t i = 0; i < distant.size(); ++i)
     draw_peak(s, distant[i], 106, distant[i].top + 22, far, 82 + static_cast<std::uint32_t>(i));
-  const MountainInks near{r.detail, r.ground, 0.62f, 0.3f, 0.9f, 0.55f};
-  const std::array<Peak, 3> nearer{{{-10, 80, 70}, {120, 92, 40}, {232, 84, 52}}};
+  const MountainInks foothill{r.far, r.ground, 0.3f, 0.15f, 0.72f, 0.55f, 0.0f};
+  const std::array<Peak, 3> nearer{{{-10, 96, 60}, {120, 100, 40}, {232, 98, 52}}};
   for (std::size_t i = 0; i < nearer.size(); ++i)
-    draw_peak(s, nearer[i], 116, nearer[i].top + 12, near, 90 + static_cast<std::uint32_t>(i));
+    draw_peak(s, nearer[i], 116, nearer[i].top + 8, foothill, 90 + static_cast<std::uint32_t>(i));
+  const MountainInks near{r.detail, r.ground, 0.62f, 0.3f, 0.9f, 0.55f};
   // Snowfields of the pass, lit from the left.
-  const std::array<Ridge, 3> drifts{{{110, 3, 0.015f, 84}, {134, 6, 0.011f, 85}, {164, 7, 0.009f, 86}}};
+  const std::array<Ridge, 3> drifts{
+      {{110, 3, 0.015f, 84}, {134, 6, 0.011f, 85}, {164, 7, 0.009f, 86}}};
   draw_drifts(s, drifts, r.ground, {0.66f, 0.05f, 0.22f, 0.025f, false});
   // The rock mass on the right with the emplacement's ledge.
   draw_peak(s, {340, 6, 120}, 200, 70, near, 94);
   const std::array<Point, 5> ledge{{{236, 166}, {246, 157}, {320, 155}, {320, 166}, {250, 170}}};
-  fill_polygon(s.canvas, ledge, [&](int x, int y) { return lit(s, r.ground, y < 159 ? 0.95f : 0.55f, x, y); });
-  const std::array<Point, 5> cliff_foot{{{236, 166}, {250, 170}, {320, 166}, {320, 200}, {222, 200}}};
+  fill_polygon(s.canvas, ledge,
+               [&](int x, int y) { return lit(s, r.ground, y < 159 ? 0.95f : 0.55f, x, y); });
+  const std::array<Point, 5> cliff_foot{
+      {{236, 166}, {250, 170}, {320, 166}, {320, 200}, {222, 200}}};
   fill_polygon(s.canvas, cliff_foot, [&](int x, int y) {
-    return lit(s, r.detail, 0.3f + 0.3f * fbm(x * 0.1f, y * 0.1f, 95, 3) - 0.004f * (y - 166), x, y);
+    return lit(s, r.detail, 0.3f + 0.3f * fbm(x * 0.1f, y * 0.1f, 95, 3) - 0.004f * (y - 166), x,
+               y);
   });
   // Rocks in the snowfield.
   Rng rng{88};
@@ -252,9 +296,12 @@ void impact(Scene& s, const StageRamps& r, Point at, float size, std::uint32_t s
 
 void light_for(Scene& s, int stage, Moment m, const Cast& c) {
   const float glow = stage == 2 ? 1.6f : 1.0f;  // flashes tell more at dusk
-  auto flash = [&](Point p, float radius, float strength) { s.lights.push_back({p.x, p.y, radius, strength * glow}); };
+  auto flash = [&](Point p, float radius, float strength) {
+    s.lights.push_back({p.x, p.y, radius, strength * glow});
+  };
   if (tank_fires(m)) flash(tank_muzzle(c.tank).at, 60, 0.28f);
-  if (cannon_fires(m)) flash(cannon_muzzle(c.cannon).at, stage == 2 ? 110.0f : 60.0f, stage == 2 ? 0.2f : 0.28f);
+  if (cannon_fires(m))
+    flash(cannon_muzzle(c.cannon).at, stage == 2 ? 110.0f : 60.0f, stage == 2 ? 0.2f : 0.28f);
   if (m != Moment::battle && m != Moment::enemy_attack && m != Moment::enemy_special)
     flash(c.target, m == Moment::combo ? 110.0f : 70.0f, 0.3f);
   if (m == Moment::enemy_attack || m == Moment::enemy_special) {
@@ -263,12 +310,11 @@ void light_for(Scene& s, int stage, Moment m, const Cast& c) {
   }
 }
 
-void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps& r, Muzzle tank, Muzzle cannon,
-                  Muzzle enemy) {
+void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps& r, Muzzle tank,
+                  Muzzle cannon, Muzzle enemy) {
   const Point t = c.target;
   switch (m) {
-    case Moment::battle:
-      break;
+    case Moment::battle: break;
     case Moment::tank_attack:
       draw_muzzle_flash(s, tank, 10);
       draw_shell_trail(s, tank.at, {t.x - 14, t.y + 2}, 0, false);
@@ -289,7 +335,8 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
         for (int i = 0; i < 5; ++i) {
           const float fi = static_cast<float>(i);
           const Point to{t.x - 118 + fi * 26, t.y - 58 + fi * 11};
-          draw_rocket(s, {deck.x + fi * 2, deck.y}, to, 40 - fi * 5, 320 + static_cast<std::uint32_t>(i));
+          draw_rocket(s, {deck.x + fi * 2, deck.y}, to, 40 - fi * 5,
+                      320 + static_cast<std::uint32_t>(i));
         }
         impact(s, r, {t.x + 6, t.y + 4}, 9, 325);
         impact(s, r, {t.x - 20, t.y + 12}, 6, 326);
@@ -302,7 +349,8 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
         draw_sparks(s, end.x, end.y, 18, 40, 331);
         if (stage == 3) {
           for (int i = 0; i < 6; ++i)
-            draw_sparks(s, t.x - 10 + static_cast<float>(i) * 6, t.y - 60 + static_cast<float>(i) * 14, 16, 45,
+            draw_sparks(s, t.x - 10 + static_cast<float>(i) * 6,
+                        t.y - 60 + static_cast<float>(i) * 14, 16, 45,
                         340 + static_cast<std::uint32_t>(i));
           draw_spray(s, t.x, t.y - 10, 26, r.spray, 347);
         }
@@ -312,7 +360,8 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
       draw_smoke(s, cannon.at.x, cannon.at.y - 4, 40, -16, 10, 351, 0.1f);
       draw_muzzle_flash(s, cannon, 8);
       // Shells coming down from high up on the right.
-      const std::array<Point, 4> hits{{{t.x - 24, t.y + 14}, {t.x + 10, t.y + 4}, {t.x - 6, t.y - 12}, {t.x + 26, t.y + 16}}};
+      const std::array<Point, 4> hits{
+          {{t.x - 24, t.y + 14}, {t.x + 10, t.y + 4}, {t.x - 6, t.y - 12}, {t.x + 26, t.y + 16}}};
       for (std::size_t i = 0; i < hits.size(); ++i) {
         const Point from{hits[i].x - 36 + static_cast<float>(i) * 8, 0};
         draw_shell_trail(s, from, {hits[i].x - 3, hits[i].y - 16}, 0, true);
@@ -349,7 +398,8 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
         // A swarm of tracer shots.
         for (int i = 0; i < 7; ++i) {
           const float fi = static_cast<float>(i);
-          draw_shell_trail(s, enemy.at, {40 + fi * 22, 150 + 6 * std::sin(fi * 1.7f) + fi * 4}, fi * 2, true);
+          draw_shell_trail(s, enemy.at, {40 + fi * 22, 150 + 6 * std::sin(fi * 1.7f) + fi * 4},
+                           fi * 2, true);
         }
         impact(s, r, {30, 176}, 7, 381);
         impact(s, r, {120, 172}, 8, 382);
@@ -358,8 +408,11 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
         // One heavy shot; the near pine splinters.
         draw_shell_trail(s, enemy.at, {170, 170}, 0, false);
         impact(s, r, {166, 176}, 18, 384);
-        const std::array<Point, 7> stump{{{206, 160}, {222, 160}, {220, 138}, {216, 128}, {214, 136}, {210, 124}, {208, 140}}};
-        fill_polygon(s.canvas, stump, [&](int x, int y) { return lit(s, r.spray, 0.55f + 0.3f * hash01(x, y, 3), x, y); });
+        const std::array<Point, 7> stump{
+            {{206, 160}, {222, 160}, {220, 138}, {216, 128}, {214, 136}, {210, 124}, {208, 140}}};
+        fill_polygon(s.canvas, stump, [&](int x, int y) {
+          return lit(s, r.spray, 0.55f + 0.3f * hash01(x, y, 3), x, y);
+        });
         Rng rng{385};
         for (int i = 0; i < 26; ++i) {
           const float a = uniform(rng, -2.8f, -0.3f), d = uniform(rng, 6, 34);
@@ -390,15 +443,18 @@ void draw_stage(Scene& s, int stage, Moment m) {
   light_for(s, stage, m, c);
   switch (stage) {
     case 1: desert_backdrop(s, r); break;
-    case 2: forest_backdrop(s, r); break;
+    case 2: forest_backdrop(s, r, m == Moment::enemy_special); break;
     default: snow_backdrop(s, r); break;
   }
   const Muzzle cannon = draw_cannon(s, c.cannon);
   const Muzzle tank = draw_tank(s, c.tank);
   Muzzle enemy;
-  if (stage == 1) enemy = draw_armoured_car(s, c.enemy, false);
-  else if (stage == 2) enemy = draw_enemy_tank(s, c.enemy, 0.0f);
-  else enemy = draw_emplacement(s, c.enemy, r.ground);
+  if (stage == 1)
+    enemy = draw_armoured_car(s, c.enemy, false);
+  else if (stage == 2)
+    enemy = draw_enemy_tank(s, c.enemy, 0.0f);
+  else
+    enemy = draw_emplacement(s, c.enemy, r.ground);
   if (stage == 3) snowfall(s, r, 90 + static_cast<std::uint32_t>(m));
   stage_action(s, stage, m, c, r, tank, cannon, enemy);
 }

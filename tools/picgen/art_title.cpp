@@ -10,13 +10,18 @@ namespace picgen {
 void draw_title(Scene& s) {
   Palette& p = s.palette;
   s.inks = add_unit_inks(p, EnemyLook::burnt, {rgb(255, 170, 130), 0.35f});
-  const Ramp sky = add_ramp(p, {rgb(12, 8, 36), rgb(52, 20, 76), rgb(136, 36, 84), rgb(220, 82, 60), rgb(252, 168, 70),
-                                rgb(255, 226, 140)}, 30);
+  const Ramp sky = add_ramp(p,
+                            {rgb(12, 8, 36), rgb(52, 20, 76), rgb(136, 36, 84), rgb(220, 82, 60),
+                             rgb(252, 168, 70), rgb(255, 226, 140)},
+                            30);
   const Ramp sun = add_ramp(p, {rgb(250, 120, 60), rgb(255, 200, 90), rgb(255, 246, 200)}, 8);
   const Ramp hills = add_ramp(p, {rgb(22, 10, 30), rgb(60, 24, 52), rgb(104, 40, 64)}, 6);
-  const Ramp ground = add_ramp(p, {rgb(14, 8, 12), rgb(44, 22, 24), rgb(92, 48, 36), rgb(150, 84, 48)}, 10);
-  const Ramp chrome_top = add_ramp(p, {rgb(16, 22, 60), rgb(62, 88, 150), rgb(150, 176, 226), rgb(236, 244, 255)}, 16);
-  const Ramp chrome_low = add_ramp(p, {rgb(36, 12, 10), rgb(128, 52, 24), rgb(236, 150, 64), rgb(255, 236, 190)}, 16);
+  const Ramp ground =
+      add_ramp(p, {rgb(14, 8, 12), rgb(44, 22, 24), rgb(92, 48, 36), rgb(150, 84, 48)}, 10);
+  const Ramp chrome_top =
+      add_ramp(p, {rgb(16, 22, 60), rgb(62, 88, 150), rgb(150, 176, 226), rgb(236, 244, 255)}, 16);
+  const Ramp chrome_low =
+      add_ramp(p, {rgb(36, 12, 10), rgb(128, 52, 24), rgb(236, 150, 64), rgb(255, 236, 190)}, 16);
   const Ramp prompt = add_ramp(p, {rgb(255, 230, 120), rgb(255, 255, 220)}, 2);
 
   // Sunset sky with the first stars, the sun sinking behind the hills.
@@ -32,7 +37,8 @@ void draw_title(Scene& s) {
   });
   // Distant hills and smoke from the front.
   const Ridge far_hills{136, 9, 0.012f, 12};
-  fill_below(s, far_hills, 200, [&](int x, int y, float depth) { return tone(hills, 0.6f - depth * 0.02f, x, y); });
+  fill_below(s, far_hills, 200,
+             [&](int x, int y, float depth) { return tone(hills, 0.6f - depth * 0.02f, x, y); });
   draw_smoke(s, 40, 134, 60, 30, 12, 13, 0.55f);
   draw_smoke(s, 290, 132, 50, 24, 10, 14, 0.55f);
   const Ridge near_ground{162, 5, 0.01f, 15};
@@ -68,7 +74,8 @@ void draw_title(Scene& s) {
   }
 
   constexpr std::string_view kPrompt = "press any key";
-  draw_small_text(s.canvas, kPrompt, (kScreenWidth - small_text_width(kPrompt)) / 2, 188, prompt.top(), kInkBlack);
+  draw_small_text(s.canvas, kPrompt, (kScreenWidth - small_text_width(kPrompt)) / 2, 188,
+                  prompt.top(), kInkBlack);
 }
 
 }  // namespace picgen

@@ -34,8 +34,10 @@ std::string view_gif(const std::filesystem::path& path, ScreenView& view) {
   GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
   if (!gif) return path.string() + ": " + GifErrorString(error);
   std::string result;
-  if (DGifSlurp(gif) == GIF_ERROR) result = path.string() + ": " + GifErrorString(gif->Error);
-  else paint_images(*gif, view);
+  if (DGifSlurp(gif) == GIF_ERROR)
+    result = path.string() + ": " + GifErrorString(gif->Error);
+  else
+    paint_images(*gif, view);
   DGifCloseFile(gif, &error);
   return result;
 }

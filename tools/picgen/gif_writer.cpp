@@ -18,7 +18,8 @@ GifImage image_of(const Canvas& canvas, int left, int top, int width, int height
   image.height = height;
   image.pixels.reserve(static_cast<std::size_t>(width * height));
   for (int y = top; y < top + height; ++y)
-    for (int x = left; x < left + width; ++x) image.pixels.push_back(static_cast<std::uint8_t>(canvas.get(x, y)));
+    for (int x = left; x < left + width; ++x)
+      image.pixels.push_back(static_cast<std::uint8_t>(canvas.get(x, y)));
   return image;
 }
 
@@ -61,7 +62,8 @@ std::string check(const GifPicture& picture) {
     }
     if (!picture.gif89 && image.control_block) return "87a file with a control block";
     if (in_force == 0) return "image without a colour table";
-    if (image.pixels.size() != static_cast<std::size_t>(image.width * image.height)) return "pixel count";
+    if (image.pixels.size() != static_cast<std::size_t>(image.width * image.height))
+      return "pixel count";
     for (std::uint8_t p : image.pixels)
       if (p >= in_force) return "pixel beyond the colour table";
   }
@@ -77,7 +79,8 @@ std::string write_gif(const std::filesystem::path& path, const GifPicture& pictu
   GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
   if (!gif) return path.string() + ": " + GifErrorString(error);
   auto fail = [&](const char* step) {
-    const std::string message = path.filename().string() + ": " + step + ": " + GifErrorString(gif->Error);
+    const std::string message =
+        path.filename().string() + ": " + step + ": " + GifErrorString(gif->Error);
     EGifCloseFile(gif, &error);
     return message;
   };
@@ -104,8 +107,8 @@ std::string write_gif(const std::filesystem::path& path, const GifPicture& pictu
         return fail("control block");
     }
     MapPtr local = image.local_table ? make_map(*image.local_table) : nullptr;
-    if (EGifPutImageDesc(gif, image.left, image.top, image.width, image.height, image.interlaced, local.get()) ==
-        GIF_ERROR)
+    if (EGifPutImageDesc(gif, image.left, image.top, image.width, image.height, image.interlaced,
+                         local.get()) == GIF_ERROR)
       return fail("image descriptor");
     std::vector<GifPixelType> row(static_cast<std::size_t>(image.width));
     for (int y : row_order(image.height, image.interlaced)) {
@@ -115,11 +118,13 @@ std::string write_gif(const std::filesystem::path& path, const GifPicture& pictu
       if (EGifPutLine(gif, row.data(), image.width) == GIF_ERROR) return fail("image data");
     }
   }
-  if (EGifCloseFile(gif, &error) == GIF_ERROR) return path.string() + ": close: " + GifErrorString(error);
+  if (EGifCloseFile(gif, &error) == GIF_ERROR)
+    return path.string() + ": close: " + GifErrorString(error);
   // giflib creates the file for its owner only; the pictures are for everyone to read.
   using std::filesystem::perms;
   std::error_code ec;
-  std::filesystem::permissions(path, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read, ec);
+  std::filesystem::permissions(
+      path, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read, ec);
   if (ec) return path.string() + ": " + ec.message();
   return {};
 }

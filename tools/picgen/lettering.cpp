@@ -21,50 +21,164 @@ struct Glyph {
 Glyph glyph_of(char c) {
   switch (c) {
     case 'A':
-      return {5, {{{0, 7}, {0, 1.4f}, {1.4f, 0}, {3.6f, 0}, {5, 1.4f}, {5, 7}, {3.5f, 7}, {3.5f, 4.6f}, {1.5f, 4.6f}, {1.5f, 7}},
-                  {{1.5f, 1.9f}, {1.9f, 1.4f}, {3.1f, 1.4f}, {3.5f, 1.9f}, {3.5f, 3.2f}, {1.5f, 3.2f}}}};
+      return {
+          5,
+          {{{0, 7},
+            {0, 1.4f},
+            {1.4f, 0},
+            {3.6f, 0},
+            {5, 1.4f},
+            {5, 7},
+            {3.5f, 7},
+            {3.5f, 4.6f},
+            {1.5f, 4.6f},
+            {1.5f, 7}},
+           {{1.5f, 1.9f}, {1.9f, 1.4f}, {3.1f, 1.4f}, {3.5f, 1.9f}, {3.5f, 3.2f}, {1.5f, 3.2f}}}};
     case 'D':
-      return {5, {{{0, 0}, {3.6f, 0}, {5, 1.4f}, {5, 5.6f}, {3.6f, 7}, {0, 7}},
-                  {{1.5f, 1.4f}, {3.0f, 1.4f}, {3.5f, 1.9f}, {3.5f, 5.1f}, {3.0f, 5.6f}, {1.5f, 5.6f}}}};
+      return {
+          5,
+          {{{0, 0}, {3.6f, 0}, {5, 1.4f}, {5, 5.6f}, {3.6f, 7}, {0, 7}},
+           {{1.5f, 1.4f}, {3.0f, 1.4f}, {3.5f, 1.9f}, {3.5f, 5.1f}, {3.0f, 5.6f}, {1.5f, 5.6f}}}};
     case 'E':
-      return {5, {{{0, 0}, {5, 0}, {5, 1.4f}, {1.5f, 1.4f}, {1.5f, 2.8f}, {4.2f, 2.8f}, {4.2f, 4.2f}, {1.5f, 4.2f},
-                   {1.5f, 5.6f}, {5, 5.6f}, {5, 7}, {0, 7}}}};
+      return {5,
+              {{{0, 0},
+                {5, 0},
+                {5, 1.4f},
+                {1.5f, 1.4f},
+                {1.5f, 2.8f},
+                {4.2f, 2.8f},
+                {4.2f, 4.2f},
+                {1.5f, 4.2f},
+                {1.5f, 5.6f},
+                {5, 5.6f},
+                {5, 7},
+                {0, 7}}}};
     case 'H':
-      return {5, {{{0, 0}, {1.5f, 0}, {1.5f, 2.8f}, {3.5f, 2.8f}, {3.5f, 0}, {5, 0}, {5, 7}, {3.5f, 7}, {3.5f, 4.2f},
-                   {1.5f, 4.2f}, {1.5f, 7}, {0, 7}}}};
-    case 'L':
-      return {5, {{{0, 0}, {1.5f, 0}, {1.5f, 5.6f}, {5, 5.6f}, {5, 7}, {0, 7}}}};
+      return {5,
+              {{{0, 0},
+                {1.5f, 0},
+                {1.5f, 2.8f},
+                {3.5f, 2.8f},
+                {3.5f, 0},
+                {5, 0},
+                {5, 7},
+                {3.5f, 7},
+                {3.5f, 4.2f},
+                {1.5f, 4.2f},
+                {1.5f, 7},
+                {0, 7}}}};
+    case 'L': return {5, {{{0, 0}, {1.5f, 0}, {1.5f, 5.6f}, {5, 5.6f}, {5, 7}, {0, 7}}}};
     case 'M':
-      return {6, {{{0, 7}, {0, 0}, {1.6f, 0}, {3, 2.6f}, {4.4f, 0}, {6, 0}, {6, 7}, {4.5f, 7}, {4.5f, 3.0f}, {3, 5.4f},
-                   {1.5f, 3.0f}, {1.5f, 7}}}};
+      return {6,
+              {{{0, 7},
+                {0, 0},
+                {1.6f, 0},
+                {3, 2.6f},
+                {4.4f, 0},
+                {6, 0},
+                {6, 7},
+                {4.5f, 7},
+                {4.5f, 3.0f},
+                {3, 5.4f},
+                {1.5f, 3.0f},
+                {1.5f, 7}}}};
     case 'N':
-      return {5, {{{0, 7}, {0, 0}, {1.5f, 0}, {3.5f, 4.0f}, {3.5f, 0}, {5, 0}, {5, 7}, {3.5f, 7}, {1.5f, 3.0f}, {1.5f, 7}}}};
+      return {5,
+              {{{0, 7},
+                {0, 0},
+                {1.5f, 0},
+                {3.5f, 4.0f},
+                {3.5f, 0},
+                {5, 0},
+                {5, 7},
+                {3.5f, 7},
+                {1.5f, 3.0f},
+                {1.5f, 7}}}};
     case 'O':
-      return {5, {{{1.3f, 0}, {3.7f, 0}, {5, 1.3f}, {5, 5.7f}, {3.7f, 7}, {1.3f, 7}, {0, 5.7f}, {0, 1.3f}},
-                  {{2, 1.4f}, {3, 1.4f}, {3.5f, 1.9f}, {3.5f, 5.1f}, {3, 5.6f}, {2, 5.6f}, {1.5f, 5.1f}, {1.5f, 1.9f}}}};
+      return {
+          5,
+          {{{1.3f, 0}, {3.7f, 0}, {5, 1.3f}, {5, 5.7f}, {3.7f, 7}, {1.3f, 7}, {0, 5.7f}, {0, 1.3f}},
+           {{2, 1.4f},
+            {3, 1.4f},
+            {3.5f, 1.9f},
+            {3.5f, 5.1f},
+            {3, 5.6f},
+            {2, 5.6f},
+            {1.5f, 5.1f},
+            {1.5f, 1.9f}}}};
     case 'R':
-      return {5, {{{0, 0}, {3.8f, 0}, {5, 1.2f}, {5, 2.9f}, {4.2f, 3.7f}, {5, 4.5f}, {5, 7}, {3.5f, 7}, {3.5f, 4.9f},
-                   {3.0f, 4.4f}, {1.5f, 4.4f}, {1.5f, 7}, {0, 7}},
-                  {{1.5f, 1.4f}, {3.1f, 1.4f}, {3.5f, 1.8f}, {3.5f, 2.6f}, {3.1f, 3.0f}, {1.5f, 3.0f}}}};
+      return {
+          5,
+          {{{0, 0},
+            {3.8f, 0},
+            {5, 1.2f},
+            {5, 2.9f},
+            {4.2f, 3.7f},
+            {5, 4.5f},
+            {5, 7},
+            {3.5f, 7},
+            {3.5f, 4.9f},
+            {3.0f, 4.4f},
+            {1.5f, 4.4f},
+            {1.5f, 7},
+            {0, 7}},
+           {{1.5f, 1.4f}, {3.1f, 1.4f}, {3.5f, 1.8f}, {3.5f, 2.6f}, {3.1f, 3.0f}, {1.5f, 3.0f}}}};
     case 'T':
-      return {5, {{{0, 0}, {5, 0}, {5, 1.4f}, {3.25f, 1.4f}, {3.25f, 7}, {1.75f, 7}, {1.75f, 1.4f}, {0, 1.4f}}}};
+      return {5,
+              {{{0, 0},
+                {5, 0},
+                {5, 1.4f},
+                {3.25f, 1.4f},
+                {3.25f, 7},
+                {1.75f, 7},
+                {1.75f, 1.4f},
+                {0, 1.4f}}}};
     case 'V':
       return {5, {{{0, 0}, {1.5f, 0}, {2.5f, 5.0f}, {3.5f, 0}, {5, 0}, {3.3f, 7}, {1.7f, 7}}}};
     case '1':
-      return {3.4f, {{{0.2f, 1.6f}, {1.7f, 0}, {3.2f, 0}, {3.2f, 7}, {1.7f, 7}, {1.7f, 2.4f}, {0.9f, 3.0f}}}};
+      return {
+          3.4f,
+          {{{0.2f, 1.6f}, {1.7f, 0}, {3.2f, 0}, {3.2f, 7}, {1.7f, 7}, {1.7f, 2.4f}, {0.9f, 3.0f}}}};
     case '2':
-      return {5, {{{0, 1.3f}, {1.3f, 0}, {3.7f, 0}, {5, 1.3f}, {5, 3.0f}, {2.1f, 5.6f}, {5, 5.6f}, {5, 7}, {0, 7},
-                   {0, 5.6f}, {3.5f, 2.5f}, {3.5f, 1.9f}, {3.0f, 1.4f}, {2.0f, 1.4f}, {1.5f, 1.9f}, {1.5f, 2.4f}, {0, 2.4f}}}};
+      return {5,
+              {{{0, 1.3f},
+                {1.3f, 0},
+                {3.7f, 0},
+                {5, 1.3f},
+                {5, 3.0f},
+                {2.1f, 5.6f},
+                {5, 5.6f},
+                {5, 7},
+                {0, 7},
+                {0, 5.6f},
+                {3.5f, 2.5f},
+                {3.5f, 1.9f},
+                {3.0f, 1.4f},
+                {2.0f, 1.4f},
+                {1.5f, 1.9f},
+                {1.5f, 2.4f},
+                {0, 2.4f}}}};
     case '3':
-      return {5, {{{0, 0}, {3.7f, 0}, {5, 1.3f}, {5, 2.6f}, {4.3f, 3.5f}, {5, 4.4f}, {5, 5.7f}, {3.7f, 7}, {0, 7},
-                   {0, 5.6f}, {3.0f, 5.6f}, {3.5f, 5.1f}, {3.5f, 4.7f}, {3.0f, 4.2f}, {1.2f, 4.2f}, {1.2f, 2.8f},
-                   {3.0f, 2.8f}, {3.5f, 2.3f}, {3.5f, 1.9f}, {3.0f, 1.4f}, {0, 1.4f}}}};
+      return {5,
+              {{{0, 0},       {3.7f, 0},    {5, 1.3f},    {5, 2.6f},    {4.3f, 3.5f}, {5, 4.4f},
+                {5, 5.7f},    {3.7f, 7},    {0, 7},       {0, 5.6f},    {3.0f, 5.6f}, {3.5f, 5.1f},
+                {3.5f, 4.7f}, {3.0f, 4.2f}, {1.2f, 4.2f}, {1.2f, 2.8f}, {3.0f, 2.8f}, {3.5f, 2.3f},
+                {3.5f, 1.9f}, {3.0f, 1.4f}, {0, 1.4f}}}};
     case '4':
-      return {5, {{{0, 4.2f}, {2.6f, 0}, {4.2f, 0}, {4.2f, 4.0f}, {5, 4.0f}, {5, 5.4f}, {4.2f, 5.4f}, {4.2f, 7},
-                   {2.7f, 7}, {2.7f, 5.4f}, {0, 5.4f}},
-                  {{1.6f, 4.0f}, {2.7f, 2.2f}, {2.7f, 4.0f}}}};
-    default:
-      return {kBlankWidth, {}};
+      return {5,
+              {{{0, 4.2f},
+                {2.6f, 0},
+                {4.2f, 0},
+                {4.2f, 4.0f},
+                {5, 4.0f},
+                {5, 5.4f},
+                {4.2f, 5.4f},
+                {4.2f, 7},
+                {2.7f, 7},
+                {2.7f, 5.4f},
+                {0, 5.4f}},
+               {{1.6f, 4.0f}, {2.7f, 2.2f}, {2.7f, 4.0f}}}};
+    default: return {kBlankWidth, {}};
   }
 }
 
@@ -76,7 +190,8 @@ struct Coverage {
            on[static_cast<std::size_t>(y * kScreenWidth + x)];
   }
   void set(int x, int y, int) {
-    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) on[static_cast<std::size_t>(y * kScreenWidth + x)] = true;
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
+      on[static_cast<std::size_t>(y * kScreenWidth + x)] = true;
   }
 };
 
@@ -85,11 +200,13 @@ struct Coverage {
 float block_text_width(std::string_view text, float height) {
   const float unit = height / kGlyphHeight;
   float w = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) w += glyph_of(text[i]).width + (i + 1 < text.size() ? kLetterGap : 0);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    w += glyph_of(text[i]).width + (i + 1 < text.size() ? kLetterGap : 0);
   return w * unit;
 }
 
-void draw_block_text(Canvas& canvas, std::string_view text, float x, float y, float height, const LetterStyle& style) {
+void draw_block_text(Canvas& canvas, std::string_view text, float x, float y, float height,
+                     const LetterStyle& style) {
   const float unit = height / kGlyphHeight;
   auto cover = std::make_unique<Coverage>();
   float pen = x;
@@ -103,7 +220,8 @@ void draw_block_text(Canvas& canvas, std::string_view text, float x, float y, fl
     }
     if (placed.size() == 1) fill_contours(*cover, {std::span<const Point>(placed[0])}, solid(1));
     if (placed.size() == 2)
-      fill_contours(*cover, {std::span<const Point>(placed[0]), std::span<const Point>(placed[1])}, solid(1));
+      fill_contours(*cover, {std::span<const Point>(placed[0]), std::span<const Point>(placed[1])},
+                    solid(1));
     pen += (g.width + kLetterGap) * unit;
   }
 
@@ -124,12 +242,14 @@ void draw_block_text(Canvas& canvas, std::string_view text, float x, float y, fl
           ramp = style.lower;
           t = 0.15f + 0.8f * (fy - middle) / (y + height - middle);
         }
-        if (!cover->at(px - b, py - b)) t += 0.45f;
-        else if (!cover->at(px + b, py + b)) t -= 0.35f;
+        if (!cover->at(px - b, py - b))
+          t += 0.45f;
+        else if (!cover->at(px + b, py + b))
+          t -= 0.35f;
         canvas.set(px, py, tone(ramp, t, px, py));
-      } else if (cover->at(px - 1, py) || cover->at(px + 1, py) || cover->at(px, py - 1) || cover->at(px, py + 1) ||
-                 cover->at(px - 1, py - 1) || cover->at(px + 1, py + 1) || cover->at(px - 1, py + 1) ||
-                 cover->at(px + 1, py - 1)) {
+      } else if (cover->at(px - 1, py) || cover->at(px + 1, py) || cover->at(px, py - 1) ||
+                 cover->at(px, py + 1) || cover->at(px - 1, py - 1) || cover->at(px + 1, py + 1) ||
+                 cover->at(px - 1, py + 1) || cover->at(px + 1, py - 1)) {
         canvas.set(px, py, style.outline);
       } else if (style.shadow >= 0 && cover->at(px - style.shadow_dx, py - style.shadow_dy)) {
         canvas.set(px, py, style.shadow);

@@ -91,7 +91,8 @@ std::vector<GifImage> layers_of(const Scene& s) {
   for (std::size_t i = 1; i < stages.size(); ++i) {
     const Box b = changed_box(*stages[i - 1], *stages[i]);
     if (b.empty()) continue;
-    images.push_back(image_of(*stages[i], b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1));
+    images.push_back(
+        image_of(*stages[i], b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1));
   }
   for (GifImage& image : images) image.control_block = true;
   return images;
@@ -114,7 +115,8 @@ GifPicture package(const Scene& s, const PictureSpec& spec) {
       g.images.push_back(image_of(s.canvas, 0, 0, kScreenWidth, kScreenHeight));
       g.images.back().interlaced = spec.format == Format::interlaced;
       g.images.back().control_block = spec.format == Format::controlled;
-      if (spec.format == Format::commented || spec.format == Format::interlaced) g.comments.push_back(comment_for(spec));
+      if (spec.format == Format::commented || spec.format == Format::interlaced)
+        g.comments.push_back(comment_for(spec));
       break;
     case Format::local_only:
       g.images.push_back(image_of(s.canvas, 0, 0, kScreenWidth, kScreenHeight));
@@ -139,7 +141,8 @@ GifPicture package(const Scene& s, const PictureSpec& spec) {
         // The base shows the late entries as black; only the last image,
         // which alone uses them, brings them in.
         ColourTable early = full;
-        for (std::size_t i = static_cast<std::size_t>(s.late_entries_from); i < early.size(); ++i) early[i] = rgb(0, 0, 0);
+        for (std::size_t i = static_cast<std::size_t>(s.late_entries_from); i < early.size(); ++i)
+          early[i] = rgb(0, 0, 0);
         g.global_table = early;
         g.images.back().local_table = full;
       }
@@ -165,7 +168,8 @@ std::vector<std::string> write_all(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder, ec);
   if (ec) return {folder.string() + ": " + ec.message()};
   for (const PictureSpec& spec : kPictures)
-    if (std::string e = write_gif(folder / spec.file_name, make_picture(spec)); !e.empty()) errors.push_back(e);
+    if (std::string e = write_gif(folder / spec.file_name, make_picture(spec)); !e.empty())
+      errors.push_back(e);
   return errors;
 }
 

@@ -7,7 +7,8 @@ namespace picgen {
 Rgb mix(Rgb a, Rgb b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   auto lerp = [t](std::uint8_t p, std::uint8_t q) {
-    return static_cast<int>(std::lround(static_cast<float>(p) + (static_cast<float>(q) - static_cast<float>(p)) * t));
+    return static_cast<int>(
+        std::lround(static_cast<float>(p) + (static_cast<float>(q) - static_cast<float>(p)) * t));
   };
   return rgb(lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b));
 }
@@ -19,9 +20,10 @@ Palette make_palette() {
   // The PC's sixteen colours: handy accents, and what the final stage's
   // drawn flashes expect to find in the low entries.
   constexpr std::array<Rgb, 16> pc{{rgb(0, 0, 0), rgb(0, 0, 170), rgb(0, 170, 0), rgb(0, 170, 170),
-                                    rgb(170, 0, 0), rgb(170, 0, 170), rgb(170, 85, 0), rgb(170, 170, 170),
-                                    rgb(85, 85, 85), rgb(85, 85, 255), rgb(85, 255, 85), rgb(85, 255, 255),
-                                    rgb(255, 85, 85), rgb(255, 85, 255), rgb(255, 255, 85), rgb(255, 255, 255)}};
+                                    rgb(170, 0, 0), rgb(170, 0, 170), rgb(170, 85, 0),
+                                    rgb(170, 170, 170), rgb(85, 85, 85), rgb(85, 85, 255),
+                                    rgb(85, 255, 85), rgb(85, 255, 255), rgb(255, 85, 85),
+                                    rgb(255, 85, 255), rgb(255, 255, 85), rgb(255, 255, 255)}};
   std::copy(pc.begin(), pc.end(), p.colours.begin());
   return p;
 }
@@ -50,8 +52,8 @@ void stamp(Canvas& canvas, const Layer& layer, int outline) {
     for (int x = 0; x < kScreenWidth; ++x) {
       if (layer.has(x, y)) {
         canvas.set(x, y, layer.ink.get(x, y));
-      } else if (outline >= 0 &&
-                 (layer.has(x - 1, y) || layer.has(x + 1, y) || layer.has(x, y - 1) || layer.has(x, y + 1))) {
+      } else if (outline >= 0 && (layer.has(x - 1, y) || layer.has(x + 1, y) ||
+                                  layer.has(x, y - 1) || layer.has(x, y + 1))) {
         canvas.set(x, y, outline);
       }
     }
@@ -75,7 +77,8 @@ constexpr auto kBayer = make_bayer();
 }  // namespace
 
 float bayer(int x, int y) {
-  return (static_cast<float>(kBayer[static_cast<std::size_t>((y & 7) * 8 + (x & 7))]) + 0.5f) / 64.0f;
+  return (static_cast<float>(kBayer[static_cast<std::size_t>((y & 7) * 8 + (x & 7))]) + 0.5f) /
+         64.0f;
 }
 
 int tone(Ramp ramp, float t, int x, int y) {
@@ -100,7 +103,9 @@ std::uint32_t hash(int x, int y, std::uint32_t seed) {
   return h;
 }
 
-float hash01(int x, int y, std::uint32_t seed) { return static_cast<float>(hash(x, y, seed) >> 8) / 16777216.0f; }
+float hash01(int x, int y, std::uint32_t seed) {
+  return static_cast<float>(hash(x, y, seed) >> 8) / 16777216.0f;
+}
 
 float value_noise(float x, float y, std::uint32_t seed) {
   const float fx = std::floor(x), fy = std::floor(y);

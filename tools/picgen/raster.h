@@ -105,7 +105,8 @@ template <class Field>
 void diffuse_fill(Canvas& canvas, int x0, int y0, int x1, int y1, Ramp ramp, Field field) {
   const int w = x1 - x0;
   if (w <= 0 || y1 <= y0) return;
-  std::vector<float> err_this(static_cast<std::size_t>(w + 2)), err_next(static_cast<std::size_t>(w + 2));
+  std::vector<float> err_this(static_cast<std::size_t>(w + 2)),
+      err_next(static_cast<std::size_t>(w + 2));
   for (int y = y0; y < y1; ++y) {
     std::fill(err_next.begin(), err_next.end(), 0.0f);
     for (int i = 0; i < w; ++i) {
@@ -159,7 +160,8 @@ void fill_rect(Target& target, int x0, int y0, int x1, int y1, Paint paint) {
 
 // Even-odd scanline fill of one or more closed contours, sampled at pixel centres.
 template <class Target, class Paint>
-void fill_contours(Target& target, std::initializer_list<std::span<const Point>> contours, Paint paint) {
+void fill_contours(Target& target, std::initializer_list<std::span<const Point>> contours,
+                   Paint paint) {
   float top = 1e9f, bottom = -1e9f;
   for (auto c : contours)
     for (const Point& p : c) {
@@ -201,7 +203,8 @@ void fill_ellipse(Target& target, float cx, float cy, float rx, float ry, Paint 
   const int x0 = static_cast<int>(std::floor(cx - rx)), x1 = static_cast<int>(std::ceil(cx + rx));
   for (int y = std::max(y0, 0); y <= std::min(y1, kScreenHeight - 1); ++y)
     for (int x = std::max(x0, 0); x <= std::min(x1, kScreenWidth - 1); ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f - cx) / rx, dy = (static_cast<float>(y) + 0.5f - cy) / ry;
+      const float dx = (static_cast<float>(x) + 0.5f - cx) / rx,
+                  dy = (static_cast<float>(y) + 0.5f - cy) / ry;
       if (dx * dx + dy * dy <= 1.0f) target.set(x, y, paint(x, y));
     }
 }
@@ -212,7 +215,8 @@ void fill_band(Target& target, Point a, Point b, float width, Paint paint) {
   const float dx = b.x - a.x, dy = b.y - a.y;
   const float len = std::max(1e-3f, std::sqrt(dx * dx + dy * dy));
   const float nx = -dy / len * width * 0.5f, ny = dx / len * width * 0.5f;
-  const std::array<Point, 4> quad{{{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}};
+  const std::array<Point, 4> quad{
+      {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}};
   fill_polygon(target, quad, paint);
 }
 

@@ -2,14 +2,17 @@
 
 namespace picgen {
 
-void sky_gradient(Scene& s, Ramp ramp, int y0, int y1, float t0, float t1, std::span<const SkyGlow> glows) {
+void sky_gradient(Scene& s, Ramp ramp, int y0, int y1, float t0, float t1,
+                  std::span<const SkyGlow> glows) {
   for (int y = std::max(0, y0); y < std::min(kScreenHeight, y1); ++y) {
-    const float f = y1 - 1 > y0 ? static_cast<float>(y - y0) / static_cast<float>(y1 - 1 - y0) : 0.0f;
+    const float f =
+        y1 - 1 > y0 ? static_cast<float>(y - y0) / static_cast<float>(y1 - 1 - y0) : 0.0f;
     const float t = t0 + (t1 - t0) * f;
     for (int x = 0; x < kScreenWidth; ++x) {
       float g = 0;
       for (const SkyGlow& glow : glows) {
-        const float d = std::hypot(static_cast<float>(x) - glow.x, static_cast<float>(y) - glow.y) / glow.radius;
+        const float d = std::hypot(static_cast<float>(x) - glow.x, static_cast<float>(y) - glow.y) /
+                        glow.radius;
         if (d < 1) g += glow.strength * (1 - d) * (1 - d);
       }
       s.canvas.set(x, y, tone(ramp, t + g, x, y));
@@ -34,26 +37,35 @@ void draw_drifts(Scene& s, std::span<const Ridge> bands, Ramp ramp, const DriftS
       const float facing = std::clamp(slope * 3.0f, -1.0f, 1.0f) * std::exp(-depth / 16);
       float t = base + st.facing * facing - 0.0035f * depth;
       if (depth < 1.5f) t += 0.2f;
-      if (depth > 5) t += st.ripple * std::sin(fx * 0.16f + fy * 0.8f + 6 * value_noise(fx * 0.02f, fy * 0.05f, d.seed));
+      if (depth > 5)
+        t += st.ripple *
+             std::sin(fx * 0.16f + fy * 0.8f + 6 * value_noise(fx * 0.02f, fy * 0.05f, d.seed));
       return lit(s, ramp, t, x, y);
     });
   }
 }
 
-void draw_peak(Scene& s, const Peak& pk, float base, float snowline, const MountainInks& m, std::uint32_t seed) {
-  const int x0 = static_cast<int>(pk.x - pk.half_width * 1.1f), x1 = static_cast<int>(pk.x + pk.half_width * 1.1f);
+void draw_peak(Scene& s, const Peak& pk, float base, float snowline, const MountainInks& m,
+               std::uint32_t seed) {
+  const int x0 = static_cast<int>(pk.x - pk.half_width * 1.1f),
+            x1 = static_cast<int>(pk.x + pk.half_width * 1.1f);
   for (int x = std::max(0, x0); x <= std::min(kScreenWidth - 1, x1); ++x) {
     const float fx = static_cast<float>(x) + 0.5f;
     const float jag = (fbm(fx * 0.08f, 0.5f, seed, 3) - 0.5f) * 10;
     const float top = pk.top + (base - pk.top) * std::abs(fx - pk.x) / pk.half_width + jag;
-    for (int y = std::max(0, static_cast<int>(top)); y < std::min(kScreenHeight, static_cast<int>(base)); ++y) {
+    for (int y = std::max(0, static_cast<int>(top));
+         y < std::min(kScreenHeight, static_cast<int>(base)); ++y) {
       const float fy = static_cast<float>(y) + 0.5f;
       const float down = (fy - pk.top) / std::max(1.0f, base - pk.top);
       // The ridge line wanders down from the summit; gullies streak the faces.
-      const float ridge = pk.x + pk.half_width * 0.25f * (value_noise(fy * 0.07f, 1.5f, seed + 1) - 0.5f) * 2 * down;
+      const float ridge = pk.x + pk.half_width * 0.25f *
+                                     (value_noise(fy * 0.07f, 1.5f, seed + 1) - 0.5f) * 2 * down;
       const bool left = fx < ridge;
-      const float gully = 0.1f * (value_noise((fx + (left ? 1 : -1) * fy * 0.6f) * 0.25f, 2.5f, seed + 2) - 0.5f);
-      const float snow_edge = snowline + 8 * (fbm(fx * 0.12f, 3.5f, seed + 3, 3) - 0.5f) + (left ? 0.0f : 4.0f);
+      const float gully =
+          m.gullies *
+          (value_noise((fx + (left ? 1 : -1) * fy * 0.6f) * 0.25f, 2.5f, seed + 2) - 0.5f);
+      const float snow_edge =
+          snowline + 8 * (fbm(fx * 0.12f, 3.5f, seed + 3, 3) - 0.5f) + (left ? 0.0f : 4.0f);
       if (fy < snow_edge) {
         s.canvas.set(x, y, lit(s, m.snow, (left ? m.snow_lit : m.snow_shaded) + gully, x, y));
       } else {
@@ -63,13 +75,14 @@ void draw_peak(Scene& s, const Peak& pk, float base, float snowline, const Mount
   }
 }
 
-void draw_pine(Scene& s, float x, float ground, float height, Ramp ramp, float light, std::uint32_t seed) {
-  const float w = height * 0.36f;
+void draw_pine(Scene& s, float x, float ground, float height, float half_width, Ramp ramp,
+               float light, std::uint32_t seed) {
+  const float w = half_width;
   // Trunk.
-  fill_rect(s.canvas, static_cast<int>(x - height * 0.03f), static_cast<int>(ground - height * 0.2f),
-            static_cast<int>(x + height * 0.03f) + 1, static_cast<int>(ground), [&](int px, int py) {
-              return lit(s, ramp, light * 0.3f, px, py);
-            });
+  const float trunk = std::min(2.0f, height * 0.03f);
+  fill_rect(s.canvas, static_cast<int>(x - trunk), static_cast<int>(ground - height * 0.2f),
+            static_cast<int>(x + trunk) + 1, static_cast<int>(ground),
+            [&](int px, int py) { return lit(s, ramp, light * 0.3f, px, py); });
   // Tiers of drooping branches, widest at the bottom.
   const int tiers = std::max(3, static_cast<int>(height / 9));
   for (int i = 0; i < tiers; ++i) {
@@ -77,8 +90,11 @@ void draw_pine(Scene& s, float x, float ground, float height, Ramp ramp, float l
     const float base = ground - height * (0.12f + 0.8f * f);
     const float top = base - height * 0.34f;
     const float half = w * (1.0f - 0.78f * f);
-    const std::array<Point, 5> tier{{{x - half, base}, {x - half * 0.35f, base - height * 0.06f}, {x, top},
-                                     {x + half * 0.35f, base - height * 0.06f}, {x + half, base}}};
+    const std::array<Point, 5> tier{{{x - half, base},
+                                     {x - half * 0.35f, base - height * 0.06f},
+                                     {x, top},
+                                     {x + half * 0.35f, base - height * 0.06f},
+                                     {x + half, base}}};
     fill_polygon(s.canvas, tier, [&](int px, int py) {
       const float dx = (static_cast<float>(px) + 0.5f - x) / std::max(1.0f, half);
       const float jag = hash01(px, py, seed);
@@ -93,7 +109,8 @@ void draw_pine(Scene& s, float x, float ground, float height, Ramp ramp, float l
   }
 }
 
-void draw_cloud(Scene& s, float cx, float cy, float width, Ramp ramp, float brightness, std::uint32_t seed) {
+void draw_cloud(Scene& s, float cx, float cy, float width, Ramp ramp, float brightness,
+                std::uint32_t seed) {
   Rng rng{seed};
   const int puffs = 5 + static_cast<int>(width / 18);
   for (int i = 0; i < puffs; ++i) {
@@ -116,10 +133,13 @@ void draw_fortress(Scene& s, float cx, float ground, float sc, Ramp stone, Ramp 
     return [&, t](int x, int y) {
       // Block courses: darker mortar lines every few rows.
       const int row = static_cast<int>(std::floor((static_cast<float>(y) - ground) / (3.0f * sc)));
-      const bool mortar = ((static_cast<int>(static_cast<float>(y) - ground) % std::max(2, static_cast<int>(3 * sc))) == 0) ||
-                          ((static_cast<int>(static_cast<float>(x) + static_cast<float>(row & 1) * 3 * sc) %
-                            std::max(3, static_cast<int>(7 * sc))) == 0);
-      return lit(s, stone, t - (mortar ? 0.12f : 0.0f) + 0.08f * (hash01(x / 2, y / 2, 9) - 0.5f), x, y);
+      const bool mortar =
+          ((static_cast<int>(static_cast<float>(y) - ground) %
+            std::max(2, static_cast<int>(3 * sc))) == 0) ||
+          ((static_cast<int>(static_cast<float>(x) + static_cast<float>(row & 1) * 3 * sc) %
+            std::max(3, static_cast<int>(7 * sc))) == 0);
+      return lit(s, stone, t - (mortar ? 0.12f : 0.0f) + 0.08f * (hash01(x / 2, y / 2, 9) - 0.5f),
+                 x, y);
     };
   };
   auto block = [&](float x0, float x1, float h, float t, bool merlons, std::uint32_t seed) {
@@ -151,20 +171,22 @@ void draw_fortress(Scene& s, float cx, float ground, float sc, Ramp stone, Ramp 
   };
   auto spire = [&](float x0, float x1, float base_h, float tip_h, float t) {
     if (ruined) return;
-    const std::array<Point, 3> tri{{{cx + x0 * sc, ground - base_h * sc}, {cx + x1 * sc, ground - base_h * sc},
+    const std::array<Point, 3> tri{{{cx + x0 * sc, ground - base_h * sc},
+                                    {cx + x1 * sc, ground - base_h * sc},
                                     {cx + (x0 + x1) * 0.5f * sc, ground - tip_h * sc}}};
     fill_polygon(*layer, tri, [&, t](int x, int y) {
-      const float dx = (static_cast<float>(x) - (cx + (x0 + x1) * 0.5f * sc)) / ((x1 - x0) * 0.5f * sc);
+      const float dx =
+          (static_cast<float>(x) - (cx + (x0 + x1) * 0.5f * sc)) / ((x1 - x0) * 0.5f * sc);
       return lit(s, stone, t - 0.25f * dx, x, y);
     });
   };
 
-  block(-60, 60, 34, 0.42f, true, 1);     // curtain wall
-  block(-68, -48, 58, 0.5f, true, 2);     // left tower
-  block(48, 68, 58, 0.38f, true, 3);      // right tower
-  block(-30, -14, 72, 0.52f, true, 4);    // inner towers
+  block(-60, 60, 34, 0.42f, true, 1);   // curtain wall
+  block(-68, -48, 58, 0.5f, true, 2);   // left tower
+  block(48, 68, 58, 0.38f, true, 3);    // right tower
+  block(-30, -14, 72, 0.52f, true, 4);  // inner towers
   block(14, 30, 72, 0.4f, true, 5);
-  block(-14, 14, 92, 0.46f, false, 6);    // the keep
+  block(-14, 14, 92, 0.46f, false, 6);  // the keep
   spire(-70, -46, 58, 80, 0.5f);
   spire(46, 70, 58, 80, 0.4f);
   spire(-16, 16, 92, 128, 0.45f);
@@ -178,13 +200,23 @@ void draw_fortress(Scene& s, float cx, float ground, float sc, Ramp stone, Ramp 
     // The glowing heart in the keep and lit window slits.
     draw_glow(s, cx, ground - 64 * sc, 26 * sc, core, 0.9f);
     fill_ellipse(s.canvas, cx, ground - 64 * sc, 6 * sc, 7 * sc, [&](int x, int y) {
-      const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - (ground - 64 * sc)) / (7 * sc);
+      const float d = std::hypot(static_cast<float>(x) + 0.5f - cx,
+                                 static_cast<float>(y) + 0.5f - (ground - 64 * sc)) /
+                      (7 * sc);
       return tone(core, 1.1f - 0.6f * d, x, y);
     });
-    for (const auto& [wx, wy] : {std::pair{-58.0f, 40.0f}, {58.0f, 40.0f}, {-22.0f, 55.0f}, {22.0f, 55.0f}, {-22.0f, 40.0f},
-                                 {22.0f, 40.0f}, {-40.0f, 20.0f}, {40.0f, 20.0f}, {0.0f, 82.0f}}) {
+    for (const auto& [wx, wy] : {std::pair{-58.0f, 40.0f},
+                                 {58.0f, 40.0f},
+                                 {-22.0f, 55.0f},
+                                 {22.0f, 55.0f},
+                                 {-22.0f, 40.0f},
+                                 {22.0f, 40.0f},
+                                 {-40.0f, 20.0f},
+                                 {40.0f, 20.0f},
+                                 {0.0f, 82.0f}}) {
       fill_rect(s.canvas, static_cast<int>(cx + wx * sc), static_cast<int>(ground - wy * sc),
-                static_cast<int>(cx + wx * sc + std::max(1.0f, 1.6f * sc)), static_cast<int>(ground - wy * sc + 4 * sc),
+                static_cast<int>(cx + wx * sc + std::max(1.0f, 1.6f * sc)),
+                static_cast<int>(ground - wy * sc + 4 * sc),
                 [&](int x, int y) { return tone(core, 0.75f, x, y); });
     }
   }

@@ -12,7 +12,8 @@ struct SkyGlow {
 };
 // Rows y0..y1-1 in a vertical ramp gradient from t0 to t1, ordered-dithered,
 // brightened around the glows.
-void sky_gradient(Scene& scene, Ramp ramp, int y0, int y1, float t0, float t1, std::span<const SkyGlow> glows = {});
+void sky_gradient(Scene& scene, Ramp ramp, int y0, int y1, float t0, float t1,
+                  std::span<const SkyGlow> glows = {});
 
 // A horizon line made of value noise: base row, height of the swings, and
 // `ridged` for sharp mountain peaks instead of rolling hills.
@@ -31,14 +32,16 @@ template <class Paint>
 void fill_below(Scene& scene, const Ridge& ridge, int bottom, Paint paint) {
   for (int x = 0; x < kScreenWidth; ++x) {
     const float top = ridge_y(ridge, static_cast<float>(x) + 0.5f);
-    for (int y = std::max(0, static_cast<int>(std::ceil(top - 0.5f))); y < std::min(bottom, kScreenHeight); ++y)
+    for (int y = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
+         y < std::min(bottom, kScreenHeight); ++y)
       scene.canvas.set(x, y, paint(x, y, static_cast<float>(y) + 0.5f - top));
   }
 }
 
 // Stars on the sky where `sky(x, y)` says there is open sky.
 template <class SkyTest>
-void draw_stars(Scene& scene, int count, int y0, int y1, Ramp ramp, std::uint32_t seed, SkyTest sky) {
+void draw_stars(Scene& scene, int count, int y0, int y1, Ramp ramp, std::uint32_t seed,
+                SkyTest sky) {
   Rng rng{seed};
   for (int i = 0; i < count; ++i) {
     const int x = range(rng, 0, kScreenWidth - 1), y = range(rng, y0, y1 - 1);
@@ -70,15 +73,20 @@ struct MountainInks {
   Ramp rock, snow;
   float lit = 0.6f, shaded = 0.3f;  // rock shades of the two faces
   float snow_lit = 0.95f, snow_shaded = 0.6f;
+  float gullies = 0.1f;  // streaks down the faces; none for distant peaks
 };
-void draw_peak(Scene& scene, const Peak& peak, float base, float snowline, const MountainInks& inks, std::uint32_t seed);
+void draw_peak(Scene& scene, const Peak& peak, float base, float snowline, const MountainInks& inks,
+               std::uint32_t seed);
 
-// A pine tree: trunk at (x, ground), `height` tall, shaded in the ramp with
-// its left side lit.
-void draw_pine(Scene& scene, float x, float ground, float height, Ramp ramp, float light, std::uint32_t seed);
+// A pine tree: trunk at (x, ground), `height` tall and `half_width` wide at
+// the bottom, shaded in the ramp with its left side lit.
+void draw_pine(Scene& scene, float x, float ground, float height, float half_width, Ramp ramp,
+               float light, std::uint32_t seed);
 // A flat-bottomed cumulus, shaded top-lit.
-void draw_cloud(Scene& scene, float cx, float cy, float width, Ramp ramp, float brightness, std::uint32_t seed);
+void draw_cloud(Scene& scene, float cx, float cy, float width, Ramp ramp, float brightness,
+                std::uint32_t seed);
 // A fortress silhouette with towers; `core` (if count > 0) lights its windows and heart.
-void draw_fortress(Scene& scene, float cx, float ground, float scale, Ramp stone, Ramp core, bool ruined);
+void draw_fortress(Scene& scene, float cx, float ground, float scale, Ramp stone, Ramp core,
+                   bool ruined);
 
 }  // namespace picgen

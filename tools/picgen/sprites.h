@@ -104,8 +104,8 @@ Muzzle draw_emplacement(Scene& scene, const Frame& frame, Ramp snow);
 // ---- Effects ----------------------------------------------------------------
 
 void draw_explosion(Scene& scene, float cx, float cy, float radius, std::uint32_t seed);
-void draw_smoke(Scene& scene, float x, float y, float height, float drift, float width, std::uint32_t seed,
-                float darkness = 0.3f);
+void draw_smoke(Scene& scene, float x, float y, float height, float drift, float width,
+                std::uint32_t seed, float darkness = 0.3f);
 void draw_muzzle_flash(Scene& scene, const Muzzle& muzzle, float size);
 // A shell in flight from a to b, its trail fading behind it; `lift` bows the path upward.
 void draw_shell_trail(Scene& scene, Point a, Point b, float lift, bool dotted);
