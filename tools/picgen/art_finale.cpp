@@ -202,9 +202,8 @@ void draw_pass_taken(Scene& s) {
       {{128, 3, 0.02f, 16}, {148, 6, 0.012f, 17}, {172, 6, 0.01f, 18}}};
   draw_drifts(s, drifts, snow, {0.66f, 0.05f, 0.22f, 0.025f, false});
   // The heroes on the pass, the banner planted, the emplacement in ruins behind.
-  draw_smoke(s, 268, 150, 60, 20, 9, 19, 0.5f);
-  fill_rect(s.canvas, 250, 140, 290, 152,
-            [&](int x, int y) { return tone(rock, 0.2f + 0.4f * hash01(x / 3, y / 3, 20), x, y); });
+  draw_emplacement(s, {296, 154, 0.8f, -1, 0.08f}, snow);
+  draw_smoke(s, 286, 130, 70, 24, 10, 19, 0.5f);
   draw_cannon(s, {{110, 170, 1.0f, 1, 0}, 0.2f, 0, false});
   draw_tank(s, {{150, 190, 1.0f, 1, 0}, 0.03f, 0, false});
   draw_banner(s, 232, 176, 54, cloth, 5);

@@ -295,7 +295,7 @@ void impact(Scene& s, const StageRamps& r, Point at, float size, std::uint32_t s
 }
 
 void light_for(Scene& s, int stage, Moment m, const Cast& c) {
-  const float glow = stage == 2 ? 1.6f : 1.0f;  // flashes tell more at dusk
+  const float glow = stage == 2 ? 1.25f : 1.0f;  // flashes tell more at dusk
   auto flash = [&](Point p, float radius, float strength) {
     s.lights.push_back({p.x, p.y, radius, strength * glow});
   };
@@ -306,7 +306,7 @@ void light_for(Scene& s, int stage, Moment m, const Cast& c) {
     flash(c.target, m == Moment::combo ? 110.0f : 70.0f, 0.3f);
   if (m == Moment::enemy_attack || m == Moment::enemy_special) {
     flash(enemy_muzzle(stage, c).at, 60, 0.3f);
-    flash({100, 180}, 90, 0.25f);
+    flash({100, 180}, 90, 0.15f);
   }
 }
 
@@ -343,10 +343,19 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
       } else {
         // A glowing charged shot; in the snow it bursts into a torrent of sparks.
         const Point end = stage == 2 ? Point{t.x - 30, t.y} : Point{t.x - 20, t.y - 30};
-        draw_shell_trail(s, tank.at, end, 8, false);
-        draw_glow(s, end.x, end.y, 22, s.inks.fire, 1.1f);
-        fill_ellipse(s.canvas, end.x, end.y, 5, 5, solid(kInkWhite));
-        draw_sparks(s, end.x, end.y, 18, 40, 331);
+        fill_band(s.canvas, tank.at, end, 3.0f, [&](int x, int y) {
+          const float f = (static_cast<float>(x) - tank.at.x) / std::max(1.0f, end.x - tank.at.x);
+          return dither_on(0.4f + 0.6f * f, x, y) ? tone(s.inks.fire, 0.6f + 0.45f * f, x, y) : -1;
+        });
+        fill_band(s.canvas, tank.at, end, 1.0f, solid(kInkWhite));
+        draw_glow(s, end.x, end.y, 30, s.inks.fire, 1.2f);
+        fill_ellipse(s.canvas, end.x, end.y, 7, 7, [&](int x, int y) {
+          const float d = std::hypot(static_cast<float>(x) + 0.5f - end.x,
+                                     static_cast<float>(y) + 0.5f - end.y) /
+                          7;
+          return d < 0.6f ? kInkWhite : tone(s.inks.fire, 1.2f - 0.5f * d, x, y);
+        });
+        draw_sparks(s, end.x, end.y, 24, 60, 331);
         if (stage == 3) {
           for (int i = 0; i < 6; ++i)
             draw_sparks(s, t.x - 10 + static_cast<float>(i) * 6,
