@@ -145,6 +145,7 @@ GifPicture package(const Scene& s, const PictureSpec& spec) {
           early[i] = rgb(0, 0, 0);
         g.global_table = early;
         g.images.back().local_table = full;
+        g.images.back().interlaced = true;  // an interlaced image away from the top row
       }
       break;
     }

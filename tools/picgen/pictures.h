@@ -23,7 +23,7 @@ enum class Format {
   local_only,       // no global table: the image brings a local table
   local_over_grey,  // a 16-entry grey global table, replaced by the image's local table
   layered,          // a full base image, then one image per later keyframe over the changed part
-  layered_local,    // layered; the last image brings a local table with extra entries
+  layered_local,    // layered; the last image, interlaced, brings a local table with extra entries
 };
 
 struct PictureSpec {
