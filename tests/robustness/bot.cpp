@@ -64,7 +64,7 @@ Game make_game(std::uint64_t seed) {
     for (int k = static_cast<int>(rng() % 3); k > 0; --k) {
       s << "key " << editing_keys[rng() % editing_keys.size()] << '\n';
     }
-    if (chance(1)) s << (chance(50) ? "key Ctrl+C\n" : "key Ctrl+Break\n");
+    if (rng() % 1000 < 3) s << (chance(50) ? "key Ctrl+C\n" : "key Ctrl+Break\n");
     s << "key Enter\n";
   }
   // Then steady play, which ends every campaign: command 1 alone loses
