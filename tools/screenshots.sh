@@ -8,7 +8,7 @@ build=$(realpath "${1:-build}")
 cmake --build "$build" -j "$(nproc)" --target voldram-replay pictures >/dev/null
 out=$(mktemp -d)
 cd "$build/pictures"
-"$build/voldram-replay" --start-time 12:00:00.00 --snapshots "$out" --script - <<'SCRIPT' >/dev/null || true
+"$build/voldram-replay" --start-time 12:00:00.00 --snapshots "$out" <<'SCRIPT' >/dev/null || true
 snap title
 key Space
 key Space
