@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev                 # the window, keys and sound
   libpng-dev                  # screen snapshots
   libgif-dev                  # the picture generator's encoder, a reference decoder in tests
+  imagemagick                 # a second encoder for the picture loader's cross-check
   libgtest-dev libbenchmark-dev valgrind   # tests and benchmarks
   clang libclang-rt-14-dev clang-format clang-tidy   # sanitizers, fuzzing, style checks
   xvfb xauth xdotool          # the window tests on a virtual X display

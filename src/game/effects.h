@@ -18,6 +18,13 @@ struct EffectCounters {
   std::int16_t pulse = 0;  // radius of the combo's trail, 0 to 15
 };
 
+// The short wait after each ring of the paused loops.
+void busy_pause(platform::Machine& m);
+
+// 100 rings of radius 1 to 100 around (50, 150) in the colours sweep,
+// sweep + 2, ..., each followed by a busy_pause; sweep ends 200 higher.
+void sweep_rings(platform::Machine& m, EffectCounters& fx);
+
 void effect_tank_attack(platform::Machine& m, EffectCounters& fx);
 void effect_cannon_attack(platform::Machine& m, EffectCounters& fx);
 void effect_tank_special(platform::Machine& m, EffectCounters& fx);

@@ -49,7 +49,10 @@ std::string TestMachine::row_text(int row) const {
   std::string text;
   for (int column = 1; column <= text_columns; ++column) {
     char found = '?';
-    for (int c = 0; c < 256 && found == '?'; ++c) {
+    // Codes 0, 32 and 255 share the blank glyph: start at 32 so a blank reads
+    // as a space.
+    for (int i = 0; i < 256 && found == '?'; ++i) {
+      const int c = (i + 32) % 256;
       const Glyph& glyph = font_glyph(static_cast<std::uint8_t>(c));
       bool same = true;
       for (int gy = 0; gy < 8 && same; ++gy) {

@@ -43,7 +43,7 @@ void ScriptHost::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline
       deliver(event);
       return;
     }
-    if (clock_ < *deadline) clock_ = *deadline;
+    if (clock_ < *deadline) advance(*deadline - clock_);
     return;
   }
   while (!events_.empty()) {
@@ -57,12 +57,20 @@ void ScriptHost::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline
         deliver(event);
         return;
       case EventKind::ticks:
-        clock_ += event.ticks;
+        advance(event.ticks);
         trace("ticks " + std::to_string(event.ticks));
         return;
     }
   }
   script_ended();
+}
+
+void ScriptHost::advance(std::uint64_t ticks) {
+  clock_ += ticks;
+  if (options_.tick_budget != 0 && clock_ > options_.tick_budget) {
+    if (options_.out) *options_.out << "tick budget exhausted" << std::endl;
+    throw ProgramExit{tick_budget_status};
+  }
 }
 
 void ScriptHost::deliver(const ScriptEvent& event) {

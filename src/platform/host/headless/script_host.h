@@ -28,10 +28,14 @@ struct ScriptOptions {
   std::optional<std::filesystem::path> snapshot_dir;  // --snapshots
   std::uint32_t start_centiseconds = 12 * 360000;     // --start-time
   std::ostream* out = nullptr;                        // where "script ended" goes
+  std::uint64_t tick_budget = 0;                      // 0: none; past it the run is stopped
 };
 
 // Exit status when the game blocks with no event left.
 inline constexpr int script_ended_status = 3;
+// Exit status when the virtual clock passes the tick budget: a game that
+// never comes to an end.
+inline constexpr int tick_budget_status = 4;
 
 class ScriptHost final : public Host {
  public:
@@ -45,18 +49,20 @@ class ScriptHost final : public Host {
   std::uint64_t ticks() override { return clock_; }
   std::uint32_t centiseconds_of_day() override;
   void wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) override;
-  void wait_tick() override { ++clock_; }
+  void wait_tick() override { advance(1); }
   void beep() override { trace("beep"); }
   void pause(std::chrono::microseconds) override {}
   [[noreturn]] void exit_process(int status) override;
   void trace(std::string_view line) override;
 
   std::size_t events_left() const { return events_.size(); }
+  void set_tick_budget(std::uint64_t ticks) { options_.tick_budget = ticks; }
 
  private:
   void write_snap(const std::string& name);
   void deliver(const ScriptEvent& event);
   [[noreturn]] void script_ended();
+  void advance(std::uint64_t ticks);
 
   std::deque<ScriptEvent> events_;
   ScriptOptions options_;

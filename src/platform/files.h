@@ -1,0 +1,84 @@
+#pragma once
+// The platform's file system, as the picture loader reads it: a file opened
+// by name in the current directory and read front to back through a buffer.
+// A read past the end yields zeros and raises `end_reached`.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr std::size_t file_buffer_size = 64 * 1024;
+
+// One file open for reading. Closed by close_input_file or when the record
+// goes, so a program that ends in the middle of a read leaves nothing open.
+struct InputFile {
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  int descriptor = -1;
+  std::unique_ptr<std::uint8_t[]> buffer;  // file_buffer_size bytes
+  std::size_t next = 0;                    // the unread bytes are buffer[next, filled)
+  std::size_t filled = 0;
+  bool host_end = false;     // the host has no more bytes
+  int failure = 0;           // error code of a failed host read, 0 if none
+  bool end_reached = false;  // the latest read came up short
+};
+
+// Opens `name` (a path relative to the current directory, or absolute). When
+// no file of that exact name exists, a name in the same directory that
+// differs only in letter case is opened instead (pictures copied from old
+// disks are often upper case); of several such names, the smallest in byte
+// order. Returns 0, or the error code of the failure: 53 no such file, 76 no
+// such directory, 64 a name with a control character, a double quote or one
+// of + , : ; < = > [ ] |, 75 access refused, too many open files or not a
+// plain file, 70 a locked file, 68 no such device, 72 an unreadable medium,
+// 57 any other failure, 7 no memory for the buffer. Never creates, alters or
+// deletes a file.
+int open_input_file(InputFile& file, std::string_view name);
+
+void close_input_file(InputFile& file);
+
+// Refills the empty buffer from the host. False when nothing more came: the
+// end of the file, or a failure recorded in `failure`, after which the file
+// reads as ended.
+bool refill_input_file(InputFile& file);
+
+// Copies the first `count` bytes not yet read into `out` without taking
+// them, bytes past the end as 0; count at most file_buffer_size. Leaves
+// `end_reached` alone.
+void peek_bytes(InputFile& file, std::uint8_t* out, std::size_t count);
+
+// Reads `count` bytes into `out`. Bytes past the end read as 0 and raise
+// `end_reached`; a read that found all its bytes lowers it; a read of 0
+// bytes changes nothing.
+void read_bytes_slow(InputFile& file, std::uint8_t* out, std::size_t count);
+
+inline void read_bytes(InputFile& file, std::uint8_t* out, std::size_t count) {
+  if (count <= file.filled - file.next) {
+    if (count == 0) return;
+    std::memcpy(out, file.buffer.get() + file.next, count);
+    file.next += count;
+    file.end_reached = false;
+    return;
+  }
+  read_bytes_slow(file, out, count);
+}
+
+inline std::uint8_t read_file_byte(InputFile& file) {
+  if (file.next < file.filled) {
+    file.end_reached = false;
+    return file.buffer[file.next++];
+  }
+  std::uint8_t byte = 0;
+  read_bytes_slow(file, &byte, 1);
+  return byte;
+}
+
+}  // namespace platform

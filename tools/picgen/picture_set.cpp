@@ -1,0 +1,177 @@
+#include "pictures.h"
+
+namespace picgen {
+
+namespace {
+
+template <int Place>
+void map_art(Scene& s) {
+  draw_campaign_map(s, Place);
+}
+template <int Stage, Moment M>
+void stage_art(Scene& s) {
+  draw_stage(s, Stage, M);
+}
+
+using enum Format;
+using enum Moment;
+
+constexpr std::array<PictureSpec, 35> kPictures{{
+    {"intro1.gif", draw_title, interlaced, 256},
+    {"map1.gif", map_art<1>, local_only, 128},
+    {"map2.gif", map_art<2>, local_only, 128},
+    {"map3.gif", map_art<3>, local_only, 128},
+    {"map4.gif", map_art<4>, local_only, 128},
+    {"battle1.gif", stage_art<1, battle>, plain_87a, 256},
+    {"tankatk1.gif", stage_art<1, tank_attack>, controlled, 256},
+    {"canatk1.gif", stage_art<1, cannon_attack>, global, 256},
+    {"tankspc1.gif", stage_art<1, tank_special>, commented, 256},
+    {"canspc1.gif", stage_art<1, cannon_special>, layered, 256},
+    {"combo1.gif", stage_art<1, combo>, layered, 256},
+    {"enemy1.gif", stage_art<1, enemy_attack>, global, 256},
+    {"enemyc.gif", stage_art<1, enemy_special>, controlled, 256},
+    {"battle2.gif", stage_art<2, battle>, commented, 256},
+    {"tank2.gif", stage_art<2, tank_attack>, global, 256},
+    {"cannon2.gif", stage_art<2, cannon_attack>, controlled, 256},
+    {"tanks2.gif", stage_art<2, tank_special>, interlaced, 256},
+    {"cannons2.gif", stage_art<2, cannon_special>, layered, 256},
+    {"combo2.gif", stage_art<2, combo>, layered, 256},
+    {"enemy2.gif", stage_art<2, enemy_attack>, plain_87a, 256},
+    {"enemyc2.gif", stage_art<2, enemy_special>, controlled, 256},
+    {"battle3.gif", stage_art<3, battle>, controlled, 256},
+    {"tanka3.gif", stage_art<3, tank_attack>, global, 256},
+    {"cannona3.gif", stage_art<3, cannon_attack>, commented, 256},
+    {"tanks3.gif", stage_art<3, tank_special>, controlled, 256},
+    {"cannons3.gif", stage_art<3, cannon_special>, layered, 256},
+    {"combo3.gif", stage_art<3, combo>, layered, 256},
+    {"enemy3.gif", stage_art<3, enemy_attack>, global, 256},
+    {"enemys3.gif", stage_art<3, enemy_special>, interlaced, 256},
+    {"endbatt.gif", draw_final_battle, commented, 256},
+    {"win1.gif", draw_victory, global, 128},
+    {"win3.gif", draw_pass_taken, interlaced, 256},
+    {"upgrade.gif", draw_workshop, layered, 256},
+    {"lose1.gif", draw_defeat, local_over_grey, 256},
+    {"ending.gif", draw_ending, layered_local, 256},
+}};
+
+std::uint64_t seed_of(std::string_view name) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a: each picture its own fixed seed
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
+std::string comment_for(const PictureSpec& spec) {
+  return "Voldram picture " + std::string(spec.file_name) + ", drawn by voldram-picgen";
+}
+
+// The smallest rectangle holding every pixel that differs between two canvases.
+struct Box {
+  int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+  bool empty() const { return right < left; }
+};
+Box changed_box(const Canvas& before, const Canvas& after) {
+  Box b;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      if (before.get(x, y) != after.get(x, y)) {
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+      }
+  return b;
+}
+
+std::vector<GifImage> layers_of(const Scene& s) {
+  std::vector<const Canvas*> stages;
+  for (const auto& k : s.keyframes) stages.push_back(k.get());
+  stages.push_back(&s.canvas);
+  std::vector<GifImage> images;
+  images.push_back(image_of(*stages[0], 0, 0, kScreenWidth, kScreenHeight));
+  for (std::size_t i = 1; i < stages.size(); ++i) {
+    const Box b = changed_box(*stages[i - 1], *stages[i]);
+    if (b.empty()) continue;
+    images.push_back(
+        image_of(*stages[i], b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1));
+  }
+  for (GifImage& image : images) image.control_block = true;
+  return images;
+}
+
+GifPicture package(const Scene& s, const PictureSpec& spec) {
+  GifPicture g;
+  const ColourTable full = table_of(s.palette, spec.table_size);
+  switch (spec.format) {
+    case Format::plain_87a:
+      g.gif89 = false;
+      g.global_table = full;
+      g.images.push_back(image_of(s.canvas, 0, 0, kScreenWidth, kScreenHeight));
+      break;
+    case Format::global:
+    case Format::commented:
+    case Format::controlled:
+    case Format::interlaced:
+      g.global_table = full;
+      g.images.push_back(image_of(s.canvas, 0, 0, kScreenWidth, kScreenHeight));
+      g.images.back().interlaced = spec.format == Format::interlaced;
+      g.images.back().control_block = spec.format == Format::controlled;
+      if (spec.format == Format::commented || spec.format == Format::interlaced)
+        g.comments.push_back(comment_for(spec));
+      break;
+    case Format::local_only:
+      g.images.push_back(image_of(s.canvas, 0, 0, kScreenWidth, kScreenHeight));
+      g.images.back().local_table = full;
+      break;
+    case Format::local_over_grey: {
+      ColourTable grey;
+      for (int i = 0; i < 16; ++i) grey.push_back(rgb(i * 17, i * 17, i * 17));
+      g.global_table = grey;
+      g.comments.push_back(comment_for(spec));
+      g.images.push_back(image_of(s.canvas, 0, 0, kScreenWidth, kScreenHeight));
+      g.images.back().local_table = full;
+      break;
+    }
+    case Format::layered:
+    case Format::layered_local: {
+      g.comments.push_back(comment_for(spec));
+      g.images = layers_of(s);
+      if (spec.format == Format::layered) {
+        g.global_table = full;
+      } else {
+        // The base shows the late entries as black; only the last image,
+        // which alone uses them, brings them in.
+        ColourTable early = full;
+        for (std::size_t i = static_cast<std::size_t>(s.late_entries_from); i < early.size(); ++i)
+          early[i] = rgb(0, 0, 0);
+        g.global_table = early;
+        g.images.back().local_table = full;
+        g.images.back().interlaced = true;  // an interlaced image away from the top row
+      }
+      break;
+    }
+  }
+  return g;
+}
+
+}  // namespace
+
+const std::array<PictureSpec, 35>& picture_set() { return kPictures; }
+
+GifPicture make_picture(const PictureSpec& spec) {
+  auto scene = new_scene(seed_of(spec.file_name));
+  spec.draw(*scene);
+  return package(*scene, spec);
+}
+
+std::vector<std::string> write_all(const std::filesystem::path& folder) {
+  std::vector<std::string> errors;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return {folder.string() + ": " + ec.message()};
+  for (const PictureSpec& spec : kPictures)
+    if (std::string e = write_gif(folder / spec.file_name, make_picture(spec)); !e.empty())
+      errors.push_back(e);
+  return errors;
+}
+
+}  // namespace picgen
