@@ -127,10 +127,11 @@ TEST(HostThreads, KeysArriveAtTheGamesWaits) {
 TEST(HostThreads, APressEndsAWaitForKey) {
   WindowlessHost h;
   Keyboard& keyboard = h.machine->keyboard;
+  std::atomic<bool> waited{false};
   std::thread presser([&] {
     KeyInput input;
-    // Press Shift until the game has been seen waiting and woken.
-    while (press_count(keyboard) < 3) {
+    // Shift, now and then, until the game has been through its waits.
+    while (!waited.load()) {
       on_key_down(input, keyboard, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
       on_events_done(input, keyboard);
       std::this_thread::sleep_for(1ms);
@@ -138,6 +139,7 @@ TEST(HostThreads, APressEndsAWaitForKey) {
   });
   wait_for_key(*h.machine, 0);
   wait_for_key(*h.machine, 0);
+  waited.store(true);
   presser.join();
   EXPECT_FALSE(pop_key(keyboard));
 }
