@@ -56,7 +56,7 @@ TEST(Script, KeyNames) {
 
 TEST(Script, EventsAndErrors) {
   ScriptError error;
-  const auto events = parse("# comment\n\nkey Esc\ntype 1 2\nticks 40\nsnap title\n", error);
+  const auto events = parse("# comment\n\n  \t\nkey Esc\ntype 1 2\nticks 40\nsnap title\n", error);
   ASSERT_TRUE(events);
   ASSERT_EQ(events->size(), 6u);
   EXPECT_EQ((*events)[2].name, "Space");
