@@ -97,6 +97,15 @@ TEST(Battle, CountersAllowOneUseFewerThanTheyStartAt) {
   }
 }
 
+TEST(Battle, SpentCounterAtItsLowestStaysRefused) {
+  StageSpec worn = stage_table[0];
+  worn.start.tank_special_left = -32767;
+  const BattleRun run = play_stage(1, commands({3}) + presses(1) + commands({3}) + presses(1), &worn);
+  EXPECT_EQ(run.state.tank_special_left, INT16_MIN);
+  EXPECT_EQ(count_prefix(run.trace, "# enemy choice"), 0);
+  EXPECT_EQ(run.state.enemy_hp, 1700);
+}
+
 TEST(Battle, NumbersThatAreNoCommandRedrawAtOnce) {
   const BattleRun run = play_stage(1, commands({0, 7, -5}));
   EXPECT_EQ(count(run.trace, "picture battle1.gif"), 4);
