@@ -50,6 +50,8 @@ struct KeyInput {
   bool drop_text = false;      // the last key-down queued its own key
   // Alt down and not yet counted: it counts when released or when another
   // key comes, unless that key is Enter, which makes Alt+Enter the window's.
+  // Deviation: Alt alone ends a wait on its release, not its press, so that
+  // Alt+Enter never reaches the game.
   bool alt_pending = false;
 };
 
