@@ -7,10 +7,7 @@ bash tools/install-deps.sh
 
 build=build
 cmake -S . -B "$build" >/dev/null
-targets=(voldram)
-# The picture generator's target, once there is one, fills the pictures folder.
-if cmake --build "$build" --target help | grep -qx '\.\.\. pictures'; then targets+=(pictures); fi
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
-mkdir -p "$build/pictures"
+# The game, and the pictures it reads from its current directory.
+cmake --build "$build" -j "$(nproc)" --target voldram pictures
 cd "$build/pictures"
 exec ../voldram
