@@ -34,7 +34,8 @@ void waiting_screens(Machine& m) {
   set_graphics_mode(m);
   std::uint8_t colour = 1;
   for (;;) {
-    for (std::uint32_t i = 0; i < visible_bytes; ++i) poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(i), colour);
+    for (std::uint32_t i = 0; i < visible_bytes; ++i)
+      poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(i), colour);
     wait_for_key(m, 0);
     colour = colour == 1 ? 2 : 1;
   }
@@ -103,12 +104,14 @@ void drive(Seen& seen) {
   for (const double l : latencies) sum += l;
   std::printf("waiting screen: %.1f ms CPU per second (%.2f%% of one core) over %.1f s\n",
               1000 * cpu / wall, 100 * cpu / wall, wall);
-  std::printf("key press to changed screen presented, %d presses: median %.1f ms, mean %.1f ms, "
-              "90th %.1f ms, worst %.1f ms\n",
-              presses, latencies[latencies.size() / 2], sum / latencies.size(),
-              latencies[latencies.size() * 9 / 10], latencies.back());
-  std::printf("of which key press to the changed screen read for drawing: median %.1f ms, worst %.1f ms\n",
-              reads[reads.size() / 2], reads.back());
+  std::printf(
+      "key press to changed screen presented, %d presses: median %.1f ms, mean %.1f ms, "
+      "90th %.1f ms, worst %.1f ms\n",
+      presses, latencies[latencies.size() / 2], sum / latencies.size(),
+      latencies[latencies.size() * 9 / 10], latencies.back());
+  std::printf(
+      "of which key press to the changed screen read for drawing: median %.1f ms, worst %.1f ms\n",
+      reads[reads.size() / 2], reads.back());
   std::fflush(stdout);
   SDL_Event quit{};
   quit.type = SDL_QUIT;

@@ -21,12 +21,8 @@ constexpr std::int16_t repair_amount = 700;
 
 // Rows 4 to 10 of the battle screen.
 constexpr std::array<std::string_view, 7> menu{
-    "Chose command:",
-    "Tank attack,Cannon Heal = 1",
-    "Cannon attack,Tank Heal = 2",
-    "Tank special = 3",
-    "Cannon special = 4",
-    "Tank and Cannon Combo-atack = 5",
+    "Chose command:",     "Tank attack,Cannon Heal = 1", "Cannon attack,Tank Heal = 2",
+    "Tank special = 3",   "Cannon special = 4",          "Tank and Cannon Combo-atack = 5",
     "Use repair kit = 6",
 };
 
@@ -45,14 +41,9 @@ void show_scene(Machine& m, const Scene& scene, EffectCounters& effects) {
 
 void pause(Machine& m, Pause p) {
   switch (p) {
-    case Pause::no_pause:
-      break;
-    case Pause::until_key:
-      platform::wait_for_key(m, 0);
-      break;
-    case Pause::one_second:
-      platform::wait_for_key(m, 1);
-      break;
+    case Pause::no_pause: break;
+    case Pause::until_key: platform::wait_for_key(m, 0); break;
+    case Pause::one_second: platform::wait_for_key(m, 1); break;
   }
 }
 

@@ -65,27 +65,27 @@ struct StageSpec {
 
 namespace detail {
 using enum Pause;
-inline constexpr std::array<ScreenStep, 3> victory1{{
-    {"win1.gif", until_key}, {"upgrade.gif", until_key}, {"map2.gif", until_key}}};
-inline constexpr std::array<ScreenStep, 3> victory2{{
-    {"win1.gif", no_pause}, {"upgrade.gif", until_key}, {"map3.gif", until_key}}};
-inline constexpr std::array<ScreenStep, 3> victory3{{
-    {"win3.gif", until_key}, {"upgrade.gif", until_key}, {"map4.gif", until_key}}};
+inline constexpr std::array<ScreenStep, 3> victory1{
+    {{"win1.gif", until_key}, {"upgrade.gif", until_key}, {"map2.gif", until_key}}};
+inline constexpr std::array<ScreenStep, 3> victory2{
+    {{"win1.gif", no_pause}, {"upgrade.gif", until_key}, {"map3.gif", until_key}}};
+inline constexpr std::array<ScreenStep, 3> victory3{
+    {{"win3.gif", until_key}, {"upgrade.gif", until_key}, {"map4.gif", until_key}}};
 inline constexpr std::array<ScreenStep, 1> victory4{{{"ending.gif", until_key}}};
 
 inline constexpr Pacing pictures_pacing{
-    no_pause,                                     // after_command
-    {until_key, until_key, until_key, until_key}, // refusal_pause 3, 4, 5, 6
-    until_key,                                    // after_repair
-    false,                                        // enemy_prelude
-    no_pause,                                     // after_enemy
+    no_pause,                                      // after_command
+    {until_key, until_key, until_key, until_key},  // refusal_pause 3, 4, 5, 6
+    until_key,                                     // after_repair
+    false,                                         // enemy_prelude
+    no_pause,                                      // after_enemy
 };
 inline constexpr Pacing final_pacing{
-    one_second,                                    // after_command
-    {one_second, until_key, until_key, until_key}, // refusal_pause 3, 4, 5, 6
-    one_second,                                    // after_repair
-    true,                                          // enemy_prelude
-    one_second,                                    // after_enemy
+    one_second,                                     // after_command
+    {one_second, until_key, until_key, until_key},  // refusal_pause 3, 4, 5, 6
+    one_second,                                     // after_repair
+    true,                                           // enemy_prelude
+    one_second,                                     // after_enemy
 };
 }  // namespace detail
 

@@ -67,9 +67,15 @@ constexpr Palette make_default_palette() {
   // Each group runs the colour wheel from blue through red, yellow, green and
   // cyan in 24 steps between its low and high levels.
   constexpr std::array<std::array<int, 5>, 9> ramps{{
-      {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-      {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-      {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
+      {0, 16, 31, 47, 63},
+      {31, 39, 47, 55, 63},
+      {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},
+      {14, 17, 21, 24, 28},
+      {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},
+      {8, 10, 12, 14, 16},
+      {11, 12, 13, 15, 16},
   }};
   for (int group = 0; group < 9; ++group) {
     const auto& v = ramps[group];
@@ -80,12 +86,31 @@ constexpr Palette make_default_palette() {
       int r = 0;
       int g = 0;
       int b = 0;
-      if (k < 5) { r = v[k]; g = lo; b = hi; }
-      else if (k < 8) { r = hi; g = lo; b = v[8 - k]; }
-      else if (k < 13) { r = hi; g = v[k - 8]; b = lo; }
-      else if (k < 16) { r = v[16 - k]; g = hi; b = lo; }
-      else if (k < 21) { r = lo; g = hi; b = v[k - 16]; }
-      else { r = lo; g = v[24 - k]; b = hi; }
+      if (k < 5) {
+        r = v[k];
+        g = lo;
+        b = hi;
+      } else if (k < 8) {
+        r = hi;
+        g = lo;
+        b = v[8 - k];
+      } else if (k < 13) {
+        r = hi;
+        g = v[k - 8];
+        b = lo;
+      } else if (k < 16) {
+        r = v[16 - k];
+        g = hi;
+        b = lo;
+      } else if (k < 21) {
+        r = lo;
+        g = hi;
+        b = v[k - 16];
+      } else {
+        r = lo;
+        g = v[24 - k];
+        b = hi;
+      }
       set(base + k, r, g, b);
     }
   }

@@ -116,7 +116,8 @@ std::optional<KeyPress> press_from_name(std::string_view name) {
       return queued(special_key(SpecialKey::modified_function, static_cast<std::uint8_t>(n)));
     }
   }
-  if (name.size() == 6 && name.starts_with("Ctrl+") && std::isalpha(static_cast<unsigned char>(name[5]))) {
+  if (name.size() == 6 && name.starts_with("Ctrl+") &&
+      std::isalpha(static_cast<unsigned char>(name[5]))) {
     const int letter = std::toupper(static_cast<unsigned char>(name[5]));
     return queued(char_key(static_cast<std::uint8_t>(letter - 'A' + 1)));
   }

@@ -15,9 +15,25 @@ namespace platform {
 // apart. Anything the editor has no use for arrives as `other`.
 enum class SpecialKey : std::uint8_t {
   none,  // the key is a character
-  up, down, left, right, home, end, page_up, page_down, insert, del,
-  ctrl_left, ctrl_right, ctrl_home, ctrl_end, ctrl_page_up, ctrl_page_down,
-  shift_tab, ctrl_2, ctrl_break,
+  up,
+  down,
+  left,
+  right,
+  home,
+  end,
+  page_up,
+  page_down,
+  insert,
+  del,
+  ctrl_left,
+  ctrl_right,
+  ctrl_home,
+  ctrl_end,
+  ctrl_page_up,
+  ctrl_page_down,
+  shift_tab,
+  ctrl_2,
+  ctrl_break,
   function,           // F1 to F12 alone; `number` says which
   modified_function,  // Shift, Ctrl or Alt with F1 to F12
   alt_char,           // Alt with a letter, a digit, - or =; `number` holds it

@@ -32,7 +32,8 @@ long count(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 long count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
-  return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); });
+  return std::count_if(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.starts_with(prefix); });
 }
 
 struct BattleRun {
@@ -83,26 +84,27 @@ TEST(Battle, CountersAllowOneUseFewerThanTheyStartAt) {
   for (const auto& c : cases) {
     std::vector<int> list(c.uses + 2, c.command);
     const std::string before = c.stage == 4 ? "ticks 1\n" : "";
-    const BattleRun run = play_stage(c.stage, commands(list, before) + (c.stage == 4 ? "" : presses(2)));
+    const BattleRun run =
+        play_stage(c.stage, commands(list, before) + (c.stage == 4 ? "" : presses(2)));
     const StageSpec& row = stage_table[c.stage - 1];
     EXPECT_EQ(run.status, 3);
     // Two refused choices lower the counter past 0 and give no enemy move.
     EXPECT_EQ(count_prefix(run.trace, "# enemy choice"), c.uses) << c.stage << "/" << c.command;
     auto counter = [&](const PartyState& p) {
-      return c.command == 3 ? p.tank_special_left
+      return c.command == 3   ? p.tank_special_left
              : c.command == 4 ? p.cannon_special_left
              : c.command == 5 ? p.combo_left
                               : p.repair_kits;
     };
-    EXPECT_EQ(counter(run.state), counter(row.start) - (c.uses + 2))
-        << c.stage << "/" << c.command;
+    EXPECT_EQ(counter(run.state), counter(row.start) - (c.uses + 2)) << c.stage << "/" << c.command;
   }
 }
 
 TEST(Battle, SpentCounterAtItsLowestStaysRefused) {
   StageSpec worn = stage_table[0];
   worn.start.tank_special_left = -32767;
-  const BattleRun run = play_stage(1, commands({3}) + presses(1) + commands({3}) + presses(1), &worn);
+  const BattleRun run =
+      play_stage(1, commands({3}) + presses(1) + commands({3}) + presses(1), &worn);
   EXPECT_EQ(run.state.tank_special_left, INT16_MIN);
   EXPECT_EQ(count_prefix(run.trace, "# enemy choice"), 0);
   EXPECT_EQ(run.state.enemy_hp, 1700);
@@ -118,23 +120,30 @@ TEST(Battle, ScreenRowsAndMessages) {
     std::string typed;
     std::string message;
   } cases[] = {
-      {commands({6}), {"Tank Hp =  2000", "Cannon Hp =  2000", "Enemy Hp = 1700"}, "6",
+      {commands({6}),
+       {"Tank Hp =  2000", "Cannon Hp =  2000", "Enemy Hp = 1700"},
+       "6",
        "Tank and Cannon got 700hp each."},
-      {commands({5, 5}), {"Tank Hp =  1700", "Cannon Hp =  1700", "Enemy Hp = 700"}, "5",
+      {commands({5, 5}),
+       {"Tank Hp =  1700", "Cannon Hp =  1700", "Enemy Hp = 700"},
+       "5",
        "You have no uses left for this attack."},
       {commands({6}) + presses(1) + commands({6}) + presses(1) + commands({6}),
-       {"Tank Hp =  2800", "Cannon Hp =  2800", "Enemy Hp = 1700"}, "6", "You have no more repair kits."},
+       {"Tank Hp =  2800", "Cannon Hp =  2800", "Enemy Hp = 1700"},
+       "6",
+       "You have no more repair kits."},
   };
   const std::string menu[] = {
-      "Chose command:",     "Tank attack,Cannon Heal = 1",     "Cannon attack,Tank Heal = 2",
-      "Tank special = 3",   "Cannon special = 4",              "Tank and Cannon Combo-atack = 5",
+      "Chose command:",     "Tank attack,Cannon Heal = 1", "Cannon attack,Tank Heal = 2",
+      "Tank special = 3",   "Cannon special = 4",          "Tank and Cannon Combo-atack = 5",
       "Use repair kit = 6",
   };
   for (const auto& c : cases) {
     const BattleRun run = play_stage(1, c.script);
     ASSERT_EQ(run.status, 3) << c.message;
     auto starts = [&](int row, const std::string& text) {
-      EXPECT_EQ(run.rows[row - 1].substr(0, text.size()), text) << "row " << row << ": " << c.message;
+      EXPECT_EQ(run.rows[row - 1].substr(0, text.size()), text)
+          << "row " << row << ": " << c.message;
     };
     for (int i = 0; i < 3; ++i) starts(1 + i, c.status[i]);
     for (int i = 0; i < 7; ++i) starts(4 + i, menu[i]);
@@ -182,8 +191,8 @@ TEST(Battle, FinalStagePacing) {
   // Each one-second wait runs out by itself before the next command.
   const BattleRun run = play_stage(4, commands({1, 3, 3, 3}, "ticks 1\n"));
   const std::vector<std::string> turn{
-      "picture endbatt.gif", "ticks 1", "key 1", "key Enter", "# command 1",
-      "wait_for_key 1",  // after the command
+      "picture endbatt.gif", "ticks 1",        "key 1", "key Enter", "# command 1",
+      "wait_for_key 1",                         // after the command
       "picture endbatt.gif", "wait_for_key 1",  // the enemy's prelude
   };
   ASSERT_GE(run.trace.size(), turn.size());
@@ -209,8 +218,10 @@ TEST(Battle, KeysLeftByWaitingScreensReachTheFirstCommandLine) {
 }
 
 TEST(Campaign, VictoryScreensOfEachStage) {
-  TestMachine t(win_through(3) + commands({5, 3, 3, 4, 4, 6, 6, 6, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2}, "ticks 1\n") +
-                presses(1));
+  TestMachine t(
+      win_through(3) +
+      commands({5, 3, 3, 4, 4, 6, 6, 6, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2}, "ticks 1\n") +
+      presses(1));
   ASSERT_EQ(t.run(run_program), 0);
   std::vector<std::string> screens;
   for (const auto& line : t.trace_lines()) {
@@ -223,13 +234,14 @@ TEST(Campaign, VictoryScreensOfEachStage) {
                                           "upgrade.gif", "map4.gif",    "ending.gif"};
   EXPECT_EQ(screens, expected);
   const auto lines = t.trace_lines();
-  const std::vector<std::string> opening{"picture intro1.gif", "wait_for_key 0", "key Shift", "clear_screen",
-                                         "picture map1.gif", "wait_for_key 0"};
+  const std::vector<std::string> opening{"picture intro1.gif", "wait_for_key 0",
+                                         "key Shift",          "clear_screen",
+                                         "picture map1.gif",   "wait_for_key 0"};
   EXPECT_TRUE(std::equal(opening.begin(), opening.end(), lines.begin()));
   EXPECT_EQ(count(lines, "clear_screen"), 1);
   // Stage 2's win1.gif is followed by upgrade.gif with no wait between.
-  const auto second_win = std::find(std::find(lines.begin(), lines.end(), "picture win1.gif") + 1, lines.end(),
-                                    "picture win1.gif");
+  const auto second_win = std::find(std::find(lines.begin(), lines.end(), "picture win1.gif") + 1,
+                                    lines.end(), "picture win1.gif");
   ASSERT_NE(second_win, lines.end());
   EXPECT_EQ(*(second_win + 1), "picture upgrade.gif");
   EXPECT_EQ(lines.back(), "exit 0");
@@ -239,7 +251,8 @@ TEST(Campaign, DefeatInAnyStageShowsLose1) {
   // Attacking with command 1 alone loses each stage at this start time.
   for (int stage = 1; stage <= 4; ++stage) {
     const std::string before = stage == 4 ? "ticks 1\n" : "";
-    TestMachine t(win_through(stage - 1) + commands(std::vector<int>(20, 1), before) + presses(1), "10:00:00.00");
+    TestMachine t(win_through(stage - 1) + commands(std::vector<int>(20, 1), before) + presses(1),
+                  "10:00:00.00");
     ASSERT_EQ(t.run(run_program), 0) << stage;
     const auto lines = t.trace_lines();
     EXPECT_EQ(count(lines, "picture lose1.gif"), 1) << stage;
@@ -248,7 +261,9 @@ TEST(Campaign, DefeatInAnyStageShowsLose1) {
     const auto lose = std::find(lines.begin(), lines.end(), "picture lose1.gif");
     ASSERT_NE(lose, lines.end()) << stage;
     EXPECT_EQ(*(lose + 1), "wait_for_key 0") << stage;
-    EXPECT_EQ(std::count_if(lose + 1, lines.end(), [](const std::string& l) { return l.starts_with("picture"); }), 0)
+    EXPECT_EQ(std::count_if(lose + 1, lines.end(),
+                            [](const std::string& l) { return l.starts_with("picture"); }),
+              0)
         << stage;
   }
 }

@@ -65,8 +65,10 @@ TEST(KeyMap, EveryKeyDownAsTheLineEditorExpectsIt) {
       {"Ctrl+Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_RCTRL, queue(s(SpecialKey::ctrl_right))},
       {"Ctrl+Home", SDLK_HOME, SDL_SCANCODE_HOME, KMOD_LCTRL, queue(s(SpecialKey::ctrl_home))},
       {"Ctrl+End", SDLK_END, SDL_SCANCODE_END, KMOD_LCTRL, queue(s(SpecialKey::ctrl_end))},
-      {"Ctrl+PgUp", SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, KMOD_LCTRL, queue(s(SpecialKey::ctrl_page_up))},
-      {"Ctrl+PgDn", SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, KMOD_LCTRL, queue(s(SpecialKey::ctrl_page_down))},
+      {"Ctrl+PgUp", SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, KMOD_LCTRL,
+       queue(s(SpecialKey::ctrl_page_up))},
+      {"Ctrl+PgDn", SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, KMOD_LCTRL,
+       queue(s(SpecialKey::ctrl_page_down))},
       {"Ctrl+Break", SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_LCTRL, queue(s(SpecialKey::ctrl_break))},
       {"Pause alone", SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0, other},
       {"Ctrl+A", SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL, queue(c(1))},
@@ -78,25 +80,32 @@ TEST(KeyMap, EveryKeyDownAsTheLineEditorExpectsIt) {
       {"Ctrl+6", SDLK_6, SDL_SCANCODE_6, KMOD_LCTRL, queue(c(30))},
       {"Ctrl+-", SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_LCTRL, queue(c(31))},
       {"Ctrl+2", SDLK_2, SDL_SCANCODE_2, KMOD_LCTRL, queue(s(SpecialKey::ctrl_2))},
-      {"Ctrl+2 where 2 needs Shift", 0xE9, SDL_SCANCODE_2, KMOD_LCTRL, queue(s(SpecialKey::ctrl_2))},
+      {"Ctrl+2 where 2 needs Shift", 0xE9, SDL_SCANCODE_2, KMOD_LCTRL,
+       queue(s(SpecialKey::ctrl_2))},
       {"Ctrl+1", SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL, other},
       {"Alt+X", SDLK_x, SDL_SCANCODE_X, KMOD_LALT, queue(s(SpecialKey::alt_char, 'X'))},
       {"Alt+0", SDLK_0, SDL_SCANCODE_0, KMOD_LALT, queue(s(SpecialKey::alt_char, '0'))},
       {"Alt+9", SDLK_9, SDL_SCANCODE_9, KMOD_RALT, queue(s(SpecialKey::alt_char, '9'))},
-      {"Alt+1 where 1 needs Shift", '&', SDL_SCANCODE_1, KMOD_LALT, queue(s(SpecialKey::alt_char, '1'))},
+      {"Alt+1 where 1 needs Shift", '&', SDL_SCANCODE_1, KMOD_LALT,
+       queue(s(SpecialKey::alt_char, '1'))},
       {"Alt+-", SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_LALT, queue(s(SpecialKey::alt_char, '-'))},
       {"Alt+=", SDLK_EQUALS, SDL_SCANCODE_EQUALS, KMOD_LALT, queue(s(SpecialKey::alt_char, '='))},
       {"Alt+[", SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, KMOD_LALT, other},
       {"F1", SDLK_F1, SDL_SCANCODE_F1, 0, queue(s(SpecialKey::function, 1))},
       {"F10", SDLK_F10, SDL_SCANCODE_F10, 0, queue(s(SpecialKey::function, 10))},
       {"F12", SDLK_F12, SDL_SCANCODE_F12, 0, queue(s(SpecialKey::function, 12))},
-      {"Shift+F3", SDLK_F3, SDL_SCANCODE_F3, KMOD_LSHIFT, queue(s(SpecialKey::modified_function, 3))},
-      {"Ctrl+F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_LCTRL, queue(s(SpecialKey::modified_function, 11))},
-      {"Alt+F12", SDLK_F12, SDL_SCANCODE_F12, KMOD_LALT, queue(s(SpecialKey::modified_function, 12))},
+      {"Shift+F3", SDLK_F3, SDL_SCANCODE_F3, KMOD_LSHIFT,
+       queue(s(SpecialKey::modified_function, 3))},
+      {"Ctrl+F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_LCTRL,
+       queue(s(SpecialKey::modified_function, 11))},
+      {"Alt+F12", SDLK_F12, SDL_SCANCODE_F12, KMOD_LALT,
+       queue(s(SpecialKey::modified_function, 12))},
       {"keypad 4 without Num Lock", SDLK_KP_4, SDL_SCANCODE_KP_4, 0, queue(s(SpecialKey::left))},
       {"keypad 0 without Num Lock", SDLK_KP_0, SDL_SCANCODE_KP_0, 0, queue(s(SpecialKey::insert))},
-      {"keypad . without Num Lock", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0, queue(s(SpecialKey::del))},
-      {"Ctrl+keypad 1 without Num Lock", SDLK_KP_1, SDL_SCANCODE_KP_1, KMOD_LCTRL, queue(s(SpecialKey::ctrl_end))},
+      {"keypad . without Num Lock", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0,
+       queue(s(SpecialKey::del))},
+      {"Ctrl+keypad 1 without Num Lock", SDLK_KP_1, SDL_SCANCODE_KP_1, KMOD_LCTRL,
+       queue(s(SpecialKey::ctrl_end))},
       {"keypad 5 without Num Lock", SDLK_KP_5, SDL_SCANCODE_KP_5, 0, other},
       {"Print Screen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 0, other},
       {"Left Shift", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, press_only},
@@ -114,12 +123,11 @@ TEST(KeyMap, EveryKeyDownAsTheLineEditorExpectsIt) {
 
 TEST(KeyMap, TextInCodePage437) {
   const std::pair<char32_t, int> cases[] = {
-      {U' ', 32},     {U'A', 65},     {U'~', 126},    {U'⌂', 127},    {U'Ç', 128},
-      {U'é', 130},    {U'ÿ', 152},    {U'£', 156},    {U'ñ', 164},    {U'½', 171},
-      {U'░', 176},    {U'═', 205},    {U'█', 219},    {U'α', 224},    {U'ß', 225},
-      {U'β', 225},    {U'µ', 230},    {U'μ', 230},    {U'∞', 236},    {U'±', 241},
-      {U'²', 253},    {U'■', 254},    {U'\u00A0', 255}, {U'€', -1},   {U'♥', -1},
-      {U'\t', -1},    {U'\x7F', -1},  {U'中', -1},    {U'😀', -1},
+      {U' ', 32},  {U'A', 65},  {U'~', 126},   {U'⌂', 127}, {U'Ç', 128},      {U'é', 130},
+      {U'ÿ', 152}, {U'£', 156}, {U'ñ', 164},   {U'½', 171}, {U'░', 176},      {U'═', 205},
+      {U'█', 219}, {U'α', 224}, {U'ß', 225},   {U'β', 225}, {U'µ', 230},      {U'μ', 230},
+      {U'∞', 236}, {U'±', 241}, {U'²', 253},   {U'■', 254}, {U'\u00A0', 255}, {U'€', -1},
+      {U'♥', -1},  {U'\t', -1}, {U'\x7F', -1}, {U'中', -1}, {U'😀', -1},
   };
   for (const auto& [unicode, byte] : cases) {
     const auto got = cp437_from_unicode(unicode);
@@ -160,22 +168,66 @@ struct SequenceCase {
 TEST(KeyMap, KeyDownsPairWithTheirText) {
   const SequenceCase cases[] = {
       {"a letter", {down(SDLK_a), typed("a"), done}, 1, {c('a')}, 0},
-      {"Shift, then a capital", {down(SDLK_LSHIFT, KMOD_LSHIFT), done, down(SDLK_a, KMOD_LSHIFT), typed("A"), done}, 2, {c('A')}, 0},
-      {"two keys in one batch", {down(SDLK_4), typed("4"), down(SDLK_2), typed("2"), done}, 2, {c('4'), c('2')}, 0},
-      {"a held key repeating", {down(SDLK_x), typed("x"), down(SDLK_x), typed("x"), down(SDLK_x), typed("x"), done}, 3, {c('x'), c('x'), c('x')}, 0},
+      {"Shift, then a capital",
+       {down(SDLK_LSHIFT, KMOD_LSHIFT), done, down(SDLK_a, KMOD_LSHIFT), typed("A"), done},
+       2,
+       {c('A')},
+       0},
+      {"two keys in one batch",
+       {down(SDLK_4), typed("4"), down(SDLK_2), typed("2"), done},
+       2,
+       {c('4'), c('2')},
+       0},
+      {"a held key repeating",
+       {down(SDLK_x), typed("x"), down(SDLK_x), typed("x"), down(SDLK_x), typed("x"), done},
+       3,
+       {c('x'), c('x'), c('x')},
+       0},
       {"Enter", {down(SDLK_RETURN), done}, 1, {c(13)}, 0},
-      {"Alt+x drops the x SDL types", {down(SDLK_LALT, KMOD_LALT), down(SDLK_x, KMOD_LALT), typed("x"), done}, 2, {s(SpecialKey::alt_char, 'X')}, 0},
+      {"Alt+x drops the x SDL types",
+       {down(SDLK_LALT, KMOD_LALT), down(SDLK_x, KMOD_LALT), typed("x"), done},
+       2,
+       {s(SpecialKey::alt_char, 'X')},
+       0},
       {"Ctrl+C", {down(SDLK_LCTRL, KMOD_LCTRL), down(SDLK_c, KMOD_LCTRL), done}, 2, {c(3)}, 0},
-      {"a dead key, then its letter", {down('^'), done, down(SDLK_e), typed("ê"), done}, 2, {c(0x88)}, 0},
+      {"a dead key, then its letter",
+       {down('^'), done, down(SDLK_e), typed("ê"), done},
+       2,
+       {c(0x88)},
+       0},
       {"a character code page 437 lacks", {down(SDLK_e, KMOD_MODE), typed("€"), done}, 1, {}, 0},
-      {"AltGr+q types @", {down(SDLK_MODE, KMOD_MODE), down(SDLK_q, KMOD_MODE), typed("@"), done}, 2, {c('@')}, 0},
+      {"AltGr+q types @",
+       {down(SDLK_MODE, KMOD_MODE), down(SDLK_q, KMOD_MODE), typed("@"), done},
+       2,
+       {c('@')},
+       0},
       {"text from an input method", {typed("ab"), done}, 2, {c('a'), c('b')}, 0},
       {"F11 is the window's", {down(SDLK_F11), done}, 0, {}, 1},
-      {"Alt+Enter is the window's, Alt included", {down(SDLK_LALT, KMOD_LALT), done, down(SDLK_RETURN, KMOD_LALT), done, up(SDLK_LALT), done}, 0, {}, 1},
-      {"Alt alone counts once released", {down(SDLK_LALT, KMOD_LALT), done, up(SDLK_LALT), done}, 1, {}, 0},
-      {"Alt held down repeating", {down(SDLK_RALT, KMOD_RALT), done, down(SDLK_RALT, KMOD_RALT), done, up(SDLK_RALT), done}, 1, {}, 0},
-      {"Alt, then a function key", {down(SDLK_LALT, KMOD_LALT), done, down(SDLK_F4, KMOD_LALT), done, up(SDLK_LALT), done}, 2, {s(SpecialKey::modified_function, 4)}, 0},
-      {"a key-down without text at the end of a batch", {down(SDLK_a), done, typed("a"), done}, 2, {c('a')}, 0},
+      {"Alt+Enter is the window's, Alt included",
+       {down(SDLK_LALT, KMOD_LALT), done, down(SDLK_RETURN, KMOD_LALT), done, up(SDLK_LALT), done},
+       0,
+       {},
+       1},
+      {"Alt alone counts once released",
+       {down(SDLK_LALT, KMOD_LALT), done, up(SDLK_LALT), done},
+       1,
+       {},
+       0},
+      {"Alt held down repeating",
+       {down(SDLK_RALT, KMOD_RALT), done, down(SDLK_RALT, KMOD_RALT), done, up(SDLK_RALT), done},
+       1,
+       {},
+       0},
+      {"Alt, then a function key",
+       {down(SDLK_LALT, KMOD_LALT), done, down(SDLK_F4, KMOD_LALT), done, up(SDLK_LALT), done},
+       2,
+       {s(SpecialKey::modified_function, 4)},
+       0},
+      {"a key-down without text at the end of a batch",
+       {down(SDLK_a), done, typed("a"), done},
+       2,
+       {c('a')},
+       0},
   };
   for (const SequenceCase& k : cases) {
     Keyboard keyboard;
@@ -186,15 +238,9 @@ TEST(KeyMap, KeyDownsPairWithTheirText) {
         case Event::down:
           toggles += on_key_down(input, keyboard, e.sym, SDL_SCANCODE_UNKNOWN, e.mod) ? 1 : 0;
           break;
-        case Event::up:
-          on_key_up(input, keyboard, e.sym);
-          break;
-        case Event::text:
-          on_text_input(input, keyboard, e.utf8);
-          break;
-        case Event::done:
-          on_events_done(input, keyboard);
-          break;
+        case Event::up: on_key_up(input, keyboard, e.sym); break;
+        case Event::text: on_text_input(input, keyboard, e.utf8); break;
+        case Event::done: on_events_done(input, keyboard); break;
       }
     }
     EXPECT_EQ(press_count(keyboard), k.presses) << k.name;

@@ -33,7 +33,8 @@ TEST(WindowShape, LetterboxIsTheLargestCentred4By3) {
   for (const Case& k : cases) {
     const SDL_Rect r = letterbox(k.output);
     EXPECT_TRUE(r.x == k.place.x && r.y == k.place.y && r.w == k.place.w && r.h == k.place.h)
-        << k.output.width << "x" << k.output.height << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+        << k.output.width << "x" << k.output.height << ": " << r.x << "," << r.y << " " << r.w
+        << "x" << r.h;
   }
 }
 
@@ -62,10 +63,10 @@ void fill(Display& d, int x0, int y0, int x1, int y1, std::uint8_t colour) {
 TEST_F(PresenterSmoke, ShowsTheScreenThroughThePaletteAt4By3) {
   auto display = std::make_unique<Display>();
   display->palette = default_palette;
-  fill(*display, 0, 0, 160, 200, 1);      // left half blue
-  fill(*display, 160, 0, 320, 200, 4);    // right half red
-  fill(*display, 0, 100, 40, 200, 15);    // bottom left corner white
-  fill(*display, 300, 0, 320, 20, 42);    // top right corner orange
+  fill(*display, 0, 0, 160, 200, 1);    // left half blue
+  fill(*display, 160, 0, 320, 200, 4);  // right half red
+  fill(*display, 0, 100, 40, 200, 15);  // bottom left corner white
+  fill(*display, 300, 0, 320, 20, 42);  // top right corner orange
 
   Presenter p;
   ASSERT_TRUE(create_presenter(p, renderer)) << SDL_GetError();
@@ -77,7 +78,7 @@ TEST_F(PresenterSmoke, ShowsTheScreenThroughThePaletteAt4By3) {
   EXPECT_EQ(read_pixel(600, 300), 0xAA0000u);
   EXPECT_EQ(read_pixel(100, 400), 0xFFFFFFu);
   EXPECT_EQ(read_pixel(700, 10), 0xFF7D00u);
-  EXPECT_EQ(read_pixel(81, 1), 0x0000AAu);     // the picture's corners reach the place's corners
+  EXPECT_EQ(read_pixel(81, 1), 0x0000AAu);  // the picture's corners reach the place's corners
   EXPECT_EQ(read_pixel(718, 478), 0xAA0000u);
 
   EXPECT_FALSE(refresh_frame(p, *display)) << "nothing changed";

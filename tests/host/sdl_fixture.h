@@ -26,7 +26,8 @@ struct DummyVideo : ::testing::Test {
   Uint32 read_pixel(int x, int y) {
     Uint32 argb = 0;
     const SDL_Rect at{x, y, 1, 1};
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ARGB8888, &argb, 4), 0) << SDL_GetError();
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ARGB8888, &argb, 4), 0)
+        << SDL_GetError();
     return argb & 0xFFFFFF;
   }
 

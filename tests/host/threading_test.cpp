@@ -24,7 +24,9 @@ namespace {
 
 // A host with no window: no requests go anywhere and no sound is made.
 struct WindowlessHost {
-  WindowlessHost() : host(gate, beeper), machine(std::make_unique<Machine>(host)) { host.bind(*machine); }
+  WindowlessHost() : host(gate, beeper), machine(std::make_unique<Machine>(host)) {
+    host.bind(*machine);
+  }
   SdlGate gate;
   Beeper beeper;
   SdlHost host;
@@ -35,8 +37,8 @@ struct WindowlessHost {
 
 TEST(HostClock, TicksComeAt1193182Over65536ASecond) {
   const std::pair<std::chrono::nanoseconds, std::uint64_t> cases[] = {
-      {0ns, 0},         {54'925'401ns, 0},  {54'925'402ns, 1}, {1s, 18},
-      {10s, 182},       {3600s, 65543},     {86400s, 1573042},
+      {0ns, 0},   {54'925'401ns, 0}, {54'925'402ns, 1}, {1s, 18},
+      {10s, 182}, {3600s, 65543},    {86400s, 1573042},
   };
   for (const auto& [elapsed, ticks] : cases) EXPECT_EQ(ticks_in(elapsed), ticks) << elapsed.count();
   for (const std::uint64_t t : {1ull, 18ull, 1000ull, 1573042ull, 1ull << 30}) {
@@ -156,12 +158,14 @@ TEST_F(PresentWhileWriting, TheLastWritesShow) {
   std::thread game([&] {
     for (int round = 0; round < 200; ++round) {
       for (std::uint32_t i = 0; i < visible_bytes; i += 7) {
-        poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(round));
+        poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(i),
+                   static_cast<std::uint8_t>(round));
       }
       palette_set_write_index(m, static_cast<std::uint8_t>(round));
       palette_write_component(m, static_cast<std::uint8_t>(round));
     }
-    for (std::uint32_t i = 0; i < visible_bytes; ++i) poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(i), 1);
+    for (std::uint32_t i = 0; i < visible_bytes; ++i)
+      poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(i), 1);
     palette_set_write_index(m, 1);
     for (const std::uint8_t v : {63, 0, 63}) palette_write_component(m, v);
     done.store(true);

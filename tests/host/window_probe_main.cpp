@@ -20,17 +20,20 @@ namespace {
 using namespace platform;
 
 void fill(Machine& m, std::uint8_t colour) {
-  for (std::uint32_t i = 0; i < visible_bytes; ++i) poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(i), colour);
+  for (std::uint32_t i = 0; i < visible_bytes; ++i)
+    poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(i), colour);
 }
 
 void frame(Machine& m, std::uint8_t colour) {
   for (int x = 0; x < screen_width; ++x) {
     poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(x), colour);
-    poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(x + screen_width * (screen_height - 1)), colour);
+    poke_pixel(m.display.framebuffer,
+               static_cast<std::uint16_t>(x + screen_width * (screen_height - 1)), colour);
   }
   for (int y = 0; y < screen_height; ++y) {
     poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(screen_width * y), colour);
-    poke_pixel(m.display.framebuffer, static_cast<std::uint16_t>(screen_width * y + screen_width - 1), colour);
+    poke_pixel(m.display.framebuffer,
+               static_cast<std::uint16_t>(screen_width * y + screen_width - 1), colour);
   }
 }
 

@@ -40,11 +40,15 @@ bool grab(Display* x, Window w, Pixels& out) {
       const unsigned long p = XGetPixel(image, x0, y);
       const auto channel = [p](unsigned long mask) {
         unsigned long v = p & mask;
-        while (mask && !(mask & 1)) { mask >>= 1; v >>= 1; }
+        while (mask && !(mask & 1)) {
+          mask >>= 1;
+          v >>= 1;
+        }
         return static_cast<unsigned>(mask == 255 ? v : v * 255 / (mask ? mask : 1));
       };
-      out.rgb[static_cast<std::size_t>(y) * a.width + x0] =
-          channel(image->red_mask) << 16 | channel(image->green_mask) << 8 | channel(image->blue_mask);
+      out.rgb[static_cast<std::size_t>(y) * a.width + x0] = channel(image->red_mask) << 16 |
+                                                            channel(image->green_mask) << 8 |
+                                                            channel(image->blue_mask);
     }
   }
   XDestroyImage(image);

@@ -164,7 +164,9 @@ TEST(ClearScreen, ClearsRow25AndHomesTheCursor) {
 TEST(InputCursor, ShowThenHideRestoresEveryPixel) {
   TestMachine t;
   start(t);
-  for (int i = 0; i < 64000; ++i) poke_pixel(t->display.framebuffer, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(i * 7));
+  for (int i = 0; i < 64000; ++i)
+    poke_pixel(t->display.framebuffer, static_cast<std::uint16_t>(i),
+               static_cast<std::uint8_t>(i * 7));
   print_string(*t, "A");
   const auto before = t->display.framebuffer.bytes;
   for (const CursorShape shape : {CursorShape::normal, CursorShape::insert}) {

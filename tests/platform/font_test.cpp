@@ -52,16 +52,14 @@ TEST(Font, BoxDrawingArmsJoinAcrossCells) {
     Arm up, down, left, right;
   };
   const Case cases[] = {
-      {179, S, S, N, N}, {180, S, S, S, N}, {181, S, S, D, N}, {182, D, D, S, N},
-      {183, N, D, S, N}, {184, N, S, D, N}, {185, D, D, D, N}, {186, D, D, N, N},
-      {187, N, D, D, N}, {188, D, N, D, N}, {189, D, N, S, N}, {190, S, N, D, N},
-      {191, N, S, S, N}, {192, S, N, N, S}, {193, S, N, S, S}, {194, N, S, S, S},
-      {195, S, S, N, S}, {196, N, N, S, S}, {197, S, S, S, S}, {198, S, S, N, D},
-      {199, D, D, N, S}, {200, D, N, N, D}, {201, N, D, N, D}, {202, D, N, D, D},
-      {203, N, D, D, D}, {204, D, D, N, D}, {205, N, N, D, D}, {206, D, D, D, D},
-      {207, S, N, D, D}, {208, D, N, S, S}, {209, N, S, D, D}, {210, N, D, S, S},
-      {211, D, N, N, S}, {212, S, N, N, D}, {213, N, S, N, D}, {214, N, D, N, S},
-      {215, D, D, S, S}, {216, S, S, D, D}, {217, S, N, S, N}, {218, N, S, N, S},
+      {179, S, S, N, N}, {180, S, S, S, N}, {181, S, S, D, N}, {182, D, D, S, N}, {183, N, D, S, N},
+      {184, N, S, D, N}, {185, D, D, D, N}, {186, D, D, N, N}, {187, N, D, D, N}, {188, D, N, D, N},
+      {189, D, N, S, N}, {190, S, N, D, N}, {191, N, S, S, N}, {192, S, N, N, S}, {193, S, N, S, S},
+      {194, N, S, S, S}, {195, S, S, N, S}, {196, N, N, S, S}, {197, S, S, S, S}, {198, S, S, N, D},
+      {199, D, D, N, S}, {200, D, N, N, D}, {201, N, D, N, D}, {202, D, N, D, D}, {203, N, D, D, D},
+      {204, D, D, N, D}, {205, N, N, D, D}, {206, D, D, D, D}, {207, S, N, D, D}, {208, D, N, S, S},
+      {209, N, S, D, D}, {210, N, D, S, S}, {211, D, N, N, S}, {212, S, N, N, D}, {213, N, S, N, D},
+      {214, N, D, N, S}, {215, D, D, S, S}, {216, S, S, D, D}, {217, S, N, S, N}, {218, N, S, N, S},
   };
   // The rows where a glyph meets the left (x = 0) or right (x = 7) edge.
   auto column = [](const Glyph& g, int x) {

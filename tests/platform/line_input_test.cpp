@@ -686,7 +686,8 @@ TEST(ReadIntegerLineRandom, EveryEnterGivesAValueOrAMessage) {
     });
     EXPECT_EQ(status, 0) << "run " << run;
     int messages = 0;
-    for (const std::string& line : t.trace_lines()) messages += line.starts_with("# redo_from_start");
+    for (const std::string& line : t.trace_lines())
+      messages += line.starts_with("# redo_from_start");
     EXPECT_EQ(values + messages, enters) << "run " << run;
     EXPECT_EQ(count_lines(t, "# break"), 1) << "run " << run;
     EXPECT_TRUE(hidden_bytes_intact(*t)) << "run " << run;

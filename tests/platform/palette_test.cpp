@@ -34,7 +34,8 @@ TEST(PaletteWrites, FollowTheDacProtocol) {
   palette_set_write_index(*t, 255);
   for (const std::uint8_t v : {1, 2, 3, 70}) palette_write_component(*t, v);
   EXPECT_EQ(entry(t->display.palette, 255), (std::array<int, 3>{1, 2, 3}));
-  EXPECT_EQ(entry(t->display.palette, 0), (std::array<int, 3>{6, 0, 0}));  // 70 keeps its low six bits
+  EXPECT_EQ(entry(t->display.palette, 0),
+            (std::array<int, 3>{6, 0, 0}));  // 70 keeps its low six bits
 
   // A new index starts again at red.
   palette_write_component(*t, 9);

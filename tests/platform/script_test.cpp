@@ -70,7 +70,8 @@ TEST(Script, EventsAndErrors) {
   EXPECT_EQ((*events)[4].ticks, 40u);
   EXPECT_EQ((*events)[5].name, "title");
 
-  for (const char* bad : {"key\n", "ticks -1\n", "ticks 5x\n", "snap ../x\n", "jump 3\n", "key Foo\n"}) {
+  for (const char* bad :
+       {"key\n", "ticks -1\n", "ticks 5x\n", "snap ../x\n", "jump 3\n", "key Foo\n"}) {
     EXPECT_FALSE(parse(std::string("key 1\n") + bad, error)) << bad;
     EXPECT_EQ(error.line_number, 2) << bad;
   }
@@ -103,13 +104,19 @@ TEST(ScriptHost, EventsAtLimitedAndUnlimitedWaits) {
       {"", 1, -1, 18, 0, {"wait_for_key 1"}, {}},
       {"snap a\n", 3, -1, 55, 0, {"wait_for_key 3"}, {"a"}},
       // An unlimited wait goes through ticks events to the next key.
-      {"ticks 5\nsnap a\nticks 2\nkey 1\nkey 2\n", 0, -1, 7, 1,
-       {"wait_for_key 0", "ticks 5", "ticks 2", "key 1"}, {"a"}},
+      {"ticks 5\nsnap a\nticks 2\nkey 1\nkey 2\n",
+       0,
+       -1,
+       7,
+       1,
+       {"wait_for_key 0", "ticks 5", "ticks 2", "key 1"},
+       {"a"}},
       // ... and with nothing left the script has ended.
       {"snap a\n", 0, 3, 0, 0, {"wait_for_key 0"}, {"a", "last"}},
       {"ticks 4\n", -1, 3, 4, 0, {"wait_for_key -1", "ticks 4"}, {"last"}},
   };
-  const auto root = std::filesystem::temp_directory_path() / ("voldram-script-" + std::to_string(::getpid()));
+  const auto root =
+      std::filesystem::temp_directory_path() / ("voldram-script-" + std::to_string(::getpid()));
   int n = 0;
   for (const auto& c : cases) {
     ScriptError error;

@@ -10,9 +10,8 @@ using testing_support::TestMachine;
 
 TEST(WaitTicks, EighteenASecondPlusAFifthRounded) {
   const std::pair<std::int32_t, std::uint32_t> cases[] = {
-      {1, 18},  {2, 36},  {3, 55},          {4, 73},          {5, 91},
-      {7, 127}, {8, 146}, {131071, 2385492}, {0, 0},           {-1, 0},
-      {131072, 0},
+      {1, 18},  {2, 36},           {3, 55}, {4, 73}, {5, 91},     {7, 127},
+      {8, 146}, {131071, 2385492}, {0, 0},  {-1, 0}, {131072, 0},
   };
   for (const auto& [seconds, ticks] : cases) EXPECT_EQ(wait_ticks(seconds), ticks) << seconds;
 }
@@ -46,7 +45,8 @@ TEST(WaitForKey, KeysQueuedBeforeTheWaitDoNotEndIt) {
 
 TEST(KeyQueue, HoldsFifteenAndLosesTheRest) {
   Keyboard keyboard;
-  for (int i = 0; i < 20; ++i) deliver_press(keyboard, KeyPress{true, char_key(static_cast<std::uint8_t>('a' + i))});
+  for (int i = 0; i < 20; ++i)
+    deliver_press(keyboard, KeyPress{true, char_key(static_cast<std::uint8_t>('a' + i))});
   EXPECT_EQ(press_count(keyboard), 20u);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(pop_key(keyboard)->character, 'a' + i);
   EXPECT_FALSE(pop_key(keyboard));
@@ -69,7 +69,8 @@ TEST(FatalError, ReportLayoutAndEnd) {
   set_graphics_mode(*t);
   deliver_press(t->keyboard, KeyPress{true, char_key('z')});
   locate(*t, 3, 7);
-  const int status = t.run([](Machine& m) { fatal_error(m, error_illegal_function_call, FaultSite::locate); });
+  const int status =
+      t.run([](Machine& m) { fatal_error(m, error_illegal_function_call, FaultSite::locate); });
   EXPECT_EQ(status, 0);
   const std::string line = "Illegal function call in module VOLDRAM  at address 1A7C:0114";
   EXPECT_EQ(t.row_text(4), line.substr(0, 39));  // the 40th is a blank

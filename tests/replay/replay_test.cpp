@@ -67,7 +67,7 @@ std::string quoted(const std::string& s) {
 
 // Runs the runner in `folder` with `script` as its --script file.
 Outcome replay(const Scratch& scratch, const fs::path& folder, const std::string& script,
-           const std::vector<std::string>& args) {
+               const std::vector<std::string>& args) {
   const fs::path script_file = scratch.path / "script.txt";
   std::ofstream(script_file, std::ios::binary) << script;
   std::string command = "cd " + quoted(folder.string()) + " && " + quoted(VOLDRAM_REPLAY) +
@@ -107,14 +107,15 @@ std::optional<Png> read_png(const fs::path& path) {
   png_init_io(png, f);
   png_read_info(png, info);
   int interlace = 0;
-  png_get_IHDR(png, info, &image.width, &image.height, &image.bit_depth, &image.colour_type, &interlace,
-               nullptr, nullptr);
+  png_get_IHDR(png, info, &image.width, &image.height, &image.bit_depth, &image.colour_type,
+               &interlace, nullptr, nullptr);
   png_colorp colours = nullptr;
   int count = 0;
   if (png_get_PLTE(png, info, &colours, &count)) image.palette.assign(colours, colours + count);
   const std::size_t row_bytes = png_get_rowbytes(png, info);
   image.pixels.resize(row_bytes * image.height);
-  for (png_uint_32 y = 0; y < image.height; ++y) rows.push_back(image.pixels.data() + y * row_bytes);
+  for (png_uint_32 y = 0; y < image.height; ++y)
+    rows.push_back(image.pixels.data() + y * row_bytes);
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
@@ -144,7 +145,8 @@ void expect_snapshot_of(const Png& png, const platform::Display& display) {
 
 // The same script played in-process, in the pictures' folder, to the point
 // where the runner stopped.
-std::unique_ptr<testing_support::TestMachine> play_here(const std::string& script, const fs::path& folder) {
+std::unique_ptr<testing_support::TestMachine> play_here(const std::string& script,
+                                                        const fs::path& folder) {
   const fs::path home = fs::current_path();
   fs::current_path(folder);
   auto t = std::make_unique<testing_support::TestMachine>(script);
@@ -186,14 +188,16 @@ TEST(Replay, UnusableArgumentsAndScriptLinesExit2BeforeTheGame) {
   }
   // The bad line itself is named too.
   Scratch scratch;
-  EXPECT_NE(replay(scratch, scratch.path, "key Enter\nkey Foo\n", {}).err.find("key Foo"), std::string::npos);
+  EXPECT_NE(replay(scratch, scratch.path, "key Enter\nkey Foo\n", {}).err.find("key Foo"),
+            std::string::npos);
 }
 
 TEST(Replay, ScriptRunningOutWhileTheGameWaitsExits3WithLastPng) {
   Scratch scratch;
   const fs::path snaps = scratch.path / "made" / "here";
   // No pictures in this folder: each is reported, and the waits come all the same.
-  const Outcome run = replay(scratch, scratch.path, "key Enter\n", {"--trace", "--snapshots", snaps.string()});
+  const Outcome run =
+      replay(scratch, scratch.path, "key Enter\n", {"--trace", "--snapshots", snaps.string()});
   EXPECT_EQ(run.status, 3);
   const auto lines = lines_of(run.out);
   ASSERT_FALSE(lines.empty());
@@ -208,8 +212,8 @@ TEST(Replay, ScriptRunningOutWhileTheGameWaitsExits3WithLastPng) {
   expect_snapshot_of(*png, t->machine->display);
   EXPECT_EQ(t->machine->display.palette.components, platform::default_palette.components);
   EXPECT_EQ(png->palette[15].red, 255);
-  EXPECT_EQ(png->palette[1].blue, 170);   // 42
-  EXPECT_EQ(png->palette[6].green, 85);   // 21
+  EXPECT_EQ(png->palette[1].blue, 170);  // 42
+  EXPECT_EQ(png->palette[6].green, 85);  // 21
 
   // Without --snapshots nothing is written.
   Scratch quiet;
@@ -239,7 +243,8 @@ TEST(Replay, GameEndWritesFinalPngAndExits0) {
   for (int i = 0; i < 7; ++i) script += "type 1\nkey Enter\n";
   script += "snap lose\nkey Shift\n";
   Scratch scratch;
-  const Outcome run = replay(scratch, pictures, script, {"--trace", "--snapshots", scratch.path.string()});
+  const Outcome run =
+      replay(scratch, pictures, script, {"--trace", "--snapshots", scratch.path.string()});
   EXPECT_EQ(run.status, 0) << run.err;
   const auto lines = lines_of(run.out);
   ASSERT_GE(lines.size(), 4u);

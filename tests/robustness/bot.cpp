@@ -15,18 +15,19 @@ namespace {
 // Keys of the whole editing table that the bot may press inside a line. The
 // break keys are rare, so that most games reach an end screen.
 constexpr std::array editing_keys{
-    "Left",     "Right",     "Home",      "End",       "Del",       "Backspace", "Ins",
-    "Esc",      "Tab",       "Up",        "Down",      "PgUp",      "PgDn",      "F1",
-    "F12",      "Ctrl+Left", "Ctrl+Right", "Ctrl+End", "Ctrl+Home", "Ctrl+PgDn", "Shift+Tab",
-    "Ctrl+2",   "Alt+X",     "Alt+5",     "Shift+F3",  "Ctrl+A",    "Ctrl+B",    "Ctrl+E",
-    "Ctrl+F",   "Ctrl+G",    "Ctrl+K",    "Ctrl+N",    "Ctrl+R",    "Ctrl+T",    "Ctrl+U",
-    "Ctrl+Enter", "Ctrl+\\", "Ctrl+]",    "Shift",     "Ctrl",      "Alt",       "CapsLock",
+    "Left",       "Right",     "Home",       "End",      "Del",       "Backspace", "Ins",
+    "Esc",        "Tab",       "Up",         "Down",     "PgUp",      "PgDn",      "F1",
+    "F12",        "Ctrl+Left", "Ctrl+Right", "Ctrl+End", "Ctrl+Home", "Ctrl+PgDn", "Shift+Tab",
+    "Ctrl+2",     "Alt+X",     "Alt+5",      "Shift+F3", "Ctrl+A",    "Ctrl+B",    "Ctrl+E",
+    "Ctrl+F",     "Ctrl+G",    "Ctrl+K",     "Ctrl+N",   "Ctrl+R",    "Ctrl+T",    "Ctrl+U",
+    "Ctrl+Enter", "Ctrl+\\",   "Ctrl+]",     "Shift",    "Ctrl",      "Alt",       "CapsLock",
     "Space",
 };
 
 constexpr std::array odd_lines{
-    "0", "7", "-5", "33", "  +6  ", "1 2", "2.5", "3.5", "1E1", "&H1F", "&17", "12%", "6x", "x",
-    "1,2", "40000", "32768", "&HFFFF", "1.5%", "40000%", "1D400", "-32768", "&O777", "#", "",
+    "0",    "7",      "-5",    "33",     "  +6  ", "1 2", "2.5",   "3.5",   "1E1",
+    "&H1F", "&17",    "12%",   "6x",     "x",      "1,2", "40000", "32768", "&HFFFF",
+    "1.5%", "40000%", "1D400", "-32768", "&O777",  "#",   "",
 };
 
 std::string pick_time(std::mt19937_64& rng) {
@@ -108,18 +109,19 @@ GameResult play(const Game& game) {
 
 const std::vector<std::string>& picture_names() {
   static const std::vector<std::string> names{
-      "intro1.gif",   "map1.gif",    "map2.gif",     "map3.gif",    "map4.gif",    "battle1.gif",
-      "tankatk1.gif", "canatk1.gif", "tankspc1.gif", "canspc1.gif", "combo1.gif",  "enemy1.gif",
-      "enemyc.gif",   "battle2.gif", "tank2.gif",    "cannon2.gif", "tanks2.gif",  "cannons2.gif",
-      "combo2.gif",   "enemy2.gif",  "enemyc2.gif",  "battle3.gif", "tanka3.gif",  "cannona3.gif",
-      "tanks3.gif",   "cannons3.gif", "combo3.gif",  "enemy3.gif",  "enemys3.gif", "endbatt.gif",
-      "win1.gif",     "win3.gif",    "upgrade.gif",  "lose1.gif",   "ending.gif",
+      "intro1.gif",   "map1.gif",     "map2.gif",     "map3.gif",    "map4.gif",    "battle1.gif",
+      "tankatk1.gif", "canatk1.gif",  "tankspc1.gif", "canspc1.gif", "combo1.gif",  "enemy1.gif",
+      "enemyc.gif",   "battle2.gif",  "tank2.gif",    "cannon2.gif", "tanks2.gif",  "cannons2.gif",
+      "combo2.gif",   "enemy2.gif",   "enemyc2.gif",  "battle3.gif", "tanka3.gif",  "cannona3.gif",
+      "tanks3.gif",   "cannons3.gif", "combo3.gif",   "enemy3.gif",  "enemys3.gif", "endbatt.gif",
+      "win1.gif",     "win3.gif",     "upgrade.gif",  "lose1.gif",   "ending.gif",
   };
   return names;
 }
 
 void make_picture_folder(const std::filesystem::path& source, const std::filesystem::path& target,
-                         Damage damage, std::uint64_t seed, const std::filesystem::path& foreign_dir) {
+                         Damage damage, std::uint64_t seed,
+                         const std::filesystem::path& foreign_dir) {
   namespace fs = std::filesystem;
   std::mt19937_64 rng(seed);
   fs::remove_all(target);
@@ -142,22 +144,15 @@ void make_picture_folder(const std::filesystem::path& source, const std::filesys
     std::ifstream in(from, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     switch (damage) {
-      case Damage::none:
-        break;
-      case Damage::cut_short:
-        bytes.resize(bytes.empty() ? 0 : rng() % bytes.size());
-        break;
+      case Damage::none: break;
+      case Damage::cut_short: bytes.resize(bytes.empty() ? 0 : rng() % bytes.size()); break;
       case Damage::bytes_changed:
-        for (int i = 0; i < 8 && !bytes.empty(); ++i) bytes[rng() % bytes.size()] = static_cast<char>(rng());
+        for (int i = 0; i < 8 && !bytes.empty(); ++i)
+          bytes[rng() % bytes.size()] = static_cast<char>(rng());
         break;
-      case Damage::missing:
-        continue;
-      case Damage::empty:
-        bytes.clear();
-        break;
-      case Damage::directory:
-        fs::create_directory(to);
-        continue;
+      case Damage::missing: continue;
+      case Damage::empty: bytes.clear(); break;
+      case Damage::directory: fs::create_directory(to); continue;
       case Damage::foreign:
         if (!foreign.empty()) {
           fs::copy_file(foreign[rng() % foreign.size()], to);

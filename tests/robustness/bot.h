@@ -13,9 +13,9 @@ namespace bot {
 enum class Ending : std::uint8_t {
   ending_screen,  // the campaign won
   defeat_screen,
-  fatal_error,    // a report and one key
-  break_key,      // Ctrl+C or Ctrl+Break at the command line
-  bad,            // anything else: script ran out, tick budget, wrong status
+  fatal_error,  // a report and one key
+  break_key,    // Ctrl+C or Ctrl+Break at the command line
+  bad,          // anything else: script ran out, tick budget, wrong status
 };
 
 struct GameResult {
@@ -35,7 +35,15 @@ Game make_game(std::uint64_t seed);
 GameResult play(const Game& game);
 
 // Ways a picture folder can be spoiled.
-enum class Damage : std::uint8_t { none, cut_short, bytes_changed, missing, empty, directory, foreign };
+enum class Damage : std::uint8_t {
+  none,
+  cut_short,
+  bytes_changed,
+  missing,
+  empty,
+  directory,
+  foreign
+};
 
 // Copies the pictures of `source` into `target`, damaging some of them as
 // `damage` says (chosen by `seed`); `foreign` puts files of `foreign_dir` in

@@ -19,11 +19,12 @@ const fs::path gif_suite = fs::path(VOLDRAM_SOURCE_DIR) / ".." / "shared" / "gif
 // pictures with `damage`, and fails on any game that ends off the game's paths.
 void play_games(bot::Damage damage, int games, std::uint64_t first_seed) {
   if (!fs::is_directory(picture_dir)) GTEST_SKIP() << "no generated pictures in " << picture_dir;
-  if (damage == bot::Damage::foreign && !fs::is_directory(gif_suite)) GTEST_SKIP() << "no GIF suite";
+  if (damage == bot::Damage::foreign && !fs::is_directory(gif_suite))
+    GTEST_SKIP() << "no GIF suite";
   const fs::path home = fs::current_path();
   // One folder a process, so that runs side by side do not meet.
-  const fs::path folder = fs::temp_directory_path() /
-                          ("voldram-bot-" + std::to_string(getpid()) + "-" + std::to_string(first_seed));
+  const fs::path folder = fs::temp_directory_path() / ("voldram-bot-" + std::to_string(getpid()) +
+                                                       "-" + std::to_string(first_seed));
   std::map<bot::Ending, int> endings;
   for (int i = 0; i < games; ++i) {
     const std::uint64_t seed = first_seed + static_cast<std::uint64_t>(i);
@@ -33,12 +34,14 @@ void play_games(bot::Damage damage, int games, std::uint64_t first_seed) {
     fs::current_path(home);
     ++endings[result.ending];
     EXPECT_NE(result.ending, bot::Ending::bad)
-        << "game " << seed << " ended with status " << result.status << " after:\n" << result.last_lines;
+        << "game " << seed << " ended with status " << result.status << " after:\n"
+        << result.last_lines;
   }
   fs::remove_all(folder);
-  std::cout << "games " << games << ": ending " << endings[bot::Ending::ending_screen] << ", defeat "
-            << endings[bot::Ending::defeat_screen] << ", fatal error " << endings[bot::Ending::fatal_error]
-            << ", break " << endings[bot::Ending::break_key] << '\n';
+  std::cout << "games " << games << ": ending " << endings[bot::Ending::ending_screen]
+            << ", defeat " << endings[bot::Ending::defeat_screen] << ", fatal error "
+            << endings[bot::Ending::fatal_error] << ", break " << endings[bot::Ending::break_key]
+            << '\n';
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(folder);
   std::cout << games << " games: ending " << endings[bot::Ending::ending_screen] << ", defeat "
-            << endings[bot::Ending::defeat_screen] << ", fatal error " << endings[bot::Ending::fatal_error]
-            << ", break " << endings[bot::Ending::break_key] << ", bad " << bad << '\n';
+            << endings[bot::Ending::defeat_screen] << ", fatal error "
+            << endings[bot::Ending::fatal_error] << ", break " << endings[bot::Ending::break_key]
+            << ", bad " << bad << '\n';
   return bad == 0 ? 0 : 1;
 }

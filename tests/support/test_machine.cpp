@@ -13,7 +13,8 @@ TestMachine::TestMachine(std::string_view script, std::string_view start_time) {
   std::istringstream in{std::string(script)};
   ScriptError error;
   auto events = parse_script(in, error);
-  if (!events) throw std::invalid_argument("bad test script line: " + error.line + ": " + error.what);
+  if (!events)
+    throw std::invalid_argument("bad test script line: " + error.line + ": " + error.what);
   ScriptOptions options;
   options.trace = &trace;
   options.out = &out;

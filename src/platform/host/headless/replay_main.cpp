@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
       options.snapshot_dir = argv[++i];
     } else if (arg == "--start-time" && has_value) {
       const auto start = parse_start_time(argv[++i]);
-      if (!start) return usage("--start-time needs HH:MM:SS.CC, not '" + std::string(argv[i]) + "'");
+      if (!start)
+        return usage("--start-time needs HH:MM:SS.CC, not '" + std::string(argv[i]) + "'");
       options.start_centiseconds = *start;
     } else {
       return usage("unusable argument '" + arg + "'");

@@ -20,9 +20,9 @@ enum class EventKind : std::uint8_t { key, ticks, snap };
 
 struct ScriptEvent {
   EventKind kind = EventKind::key;
-  std::string name;          // the key as written (a blank as Space), or the snapshot's name
-  KeyPress press{};          // for key
-  std::uint64_t ticks = 0;   // for ticks
+  std::string name;         // the key as written (a blank as Space), or the snapshot's name
+  KeyPress press{};         // for key
+  std::uint64_t ticks = 0;  // for ticks
 };
 
 struct ScriptError {

@@ -50,12 +50,8 @@ void ScriptHost::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline
     const ScriptEvent event = events_.front();
     events_.pop_front();
     switch (event.kind) {
-      case EventKind::snap:
-        write_snap(event.name);
-        break;
-      case EventKind::key:
-        deliver(event);
-        return;
+      case EventKind::snap: write_snap(event.name); break;
+      case EventKind::key: deliver(event); return;
       case EventKind::ticks:
         advance(event.ticks);
         trace("ticks " + std::to_string(event.ticks));

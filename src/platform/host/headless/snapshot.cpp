@@ -18,7 +18,8 @@ struct FileCloser {
 
 bool write_snapshot(const std::filesystem::path& path, const Display& display) {
   std::array<std::uint8_t, visible_bytes> pixels{};
-  for (std::uint32_t i = 0; i < visible_bytes; ++i) pixels[i] = load_byte(display.framebuffer.bytes[i]);
+  for (std::uint32_t i = 0; i < visible_bytes; ++i)
+    pixels[i] = load_byte(display.framebuffer.bytes[i]);
   std::array<png_color, 256> colours{};
   for (int i = 0; i < 256; ++i) {
     auto widen = [&](int k) {

@@ -72,7 +72,8 @@ void start_beep(Beeper& b) {
   if (b.device == 0) return;
   const std::lock_guard guard(b.lock);
   if (SDL_GetQueuedAudioSize(b.device) > 0) return;  // the last one is still sounding
-  SDL_QueueAudio(b.device, b.tone.data(), static_cast<Uint32>(b.tone.size() * sizeof(std::int16_t)));
+  SDL_QueueAudio(b.device, b.tone.data(),
+                 static_cast<Uint32>(b.tone.size() * sizeof(std::int16_t)));
   SDL_PauseAudioDevice(b.device, 0);
   b.playing = true;
 }

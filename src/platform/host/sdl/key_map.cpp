@@ -6,7 +6,9 @@ namespace platform::sdl {
 
 namespace {
 
-constexpr std::uint8_t bit(ModifierClass c) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(c)); }
+constexpr std::uint8_t bit(ModifierClass c) {
+  return static_cast<std::uint8_t>(1u << static_cast<unsigned>(c));
+}
 constexpr std::uint8_t none = bit(ModifierClass::none);
 constexpr std::uint8_t shift = bit(ModifierClass::shift);
 constexpr std::uint8_t ctrl = bit(ModifierClass::ctrl);
@@ -69,7 +71,8 @@ constexpr std::array key_rules{
     special(SDLK_PAGEDOWN, ctrl, SpecialKey::ctrl_page_down),
     special(SDLK_PAUSE, ctrl, SpecialKey::ctrl_break),
     KeyRule{SDLK_F1, SDLK_F12, none, Yield::special, SpecialKey::function, 1},
-    KeyRule{SDLK_F1, SDLK_F12, shift | ctrl | alt, Yield::special, SpecialKey::modified_function, 1},
+    KeyRule{SDLK_F1, SDLK_F12, shift | ctrl | alt, Yield::special, SpecialKey::modified_function,
+            1},
     KeyRule{SDLK_a, SDLK_z, ctrl, Yield::character, SpecialKey::none, 1},
     KeyRule{SDLK_a, SDLK_z, alt, Yield::special, SpecialKey::alt_char, 'A'},
     KeyRule{SDLK_0, SDLK_9, alt, Yield::special, SpecialKey::alt_char, '0'},
@@ -89,11 +92,11 @@ struct KeypadKey {
   SDL_Keycode cursor;
 };
 constexpr std::array keypad_cursor_keys{
-    KeypadKey{SDLK_KP_1, SDLK_END},   KeypadKey{SDLK_KP_2, SDLK_DOWN},
+    KeypadKey{SDLK_KP_1, SDLK_END},      KeypadKey{SDLK_KP_2, SDLK_DOWN},
     KeypadKey{SDLK_KP_3, SDLK_PAGEDOWN}, KeypadKey{SDLK_KP_4, SDLK_LEFT},
-    KeypadKey{SDLK_KP_6, SDLK_RIGHT}, KeypadKey{SDLK_KP_7, SDLK_HOME},
-    KeypadKey{SDLK_KP_8, SDLK_UP},    KeypadKey{SDLK_KP_9, SDLK_PAGEUP},
-    KeypadKey{SDLK_KP_0, SDLK_INSERT}, KeypadKey{SDLK_KP_PERIOD, SDLK_DELETE},
+    KeypadKey{SDLK_KP_6, SDLK_RIGHT},    KeypadKey{SDLK_KP_7, SDLK_HOME},
+    KeypadKey{SDLK_KP_8, SDLK_UP},       KeypadKey{SDLK_KP_9, SDLK_PAGEUP},
+    KeypadKey{SDLK_KP_0, SDLK_INSERT},   KeypadKey{SDLK_KP_PERIOD, SDLK_DELETE},
 };
 
 bool is_keypad_text(SDL_Keycode sym) {
@@ -103,12 +106,19 @@ bool is_keypad_text(SDL_Keycode sym) {
 
 bool is_modifier_or_lock(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
-    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE:
-    case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK:
-      return true;
-    default:
-      return false;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK: return true;
+    default: return false;
   }
 }
 
@@ -117,12 +127,9 @@ std::optional<KeyDown> from_rules(SDL_Keycode sym, ModifierClass mods) {
     if (sym < r.first || sym > r.last || (r.mods & bit(mods)) == 0) continue;
     const auto n = static_cast<std::uint8_t>(r.base + (sym - r.first));
     switch (r.yield) {
-      case Yield::fullscreen:
-        return KeyDown{KeyDownKind::toggle_fullscreen, Key{}};
-      case Yield::character:
-        return KeyDown{KeyDownKind::queue, char_key(n)};
-      case Yield::special:
-        return KeyDown{KeyDownKind::queue, special_key(r.special, n)};
+      case Yield::fullscreen: return KeyDown{KeyDownKind::toggle_fullscreen, Key{}};
+      case Yield::character: return KeyDown{KeyDownKind::queue, char_key(n)};
+      case Yield::special: return KeyDown{KeyDownKind::queue, special_key(r.special, n)};
     }
   }
   return std::nullopt;
@@ -130,18 +137,17 @@ std::optional<KeyDown> from_rules(SDL_Keycode sym, ModifierClass mods) {
 
 // Code page 437 from 128 on, as Unicode.
 constexpr std::array<char16_t, 128> cp437_high{
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
-    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
-    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
-    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
-    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
-    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
-    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
-    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
-    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
-    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
-    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
 // Decodes one UTF-8 sequence at `pos`; malformed bytes decode as nothing.
@@ -150,10 +156,17 @@ std::optional<char32_t> next_code_point(std::string_view text, std::size_t& pos)
   int extra = 0;
   char32_t c = 0;
   if (lead < 0x80) return lead;
-  if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; }
-  else if ((lead & 0xF0) == 0xE0) { extra = 2; c = lead & 0x0F; }
-  else if ((lead & 0xF8) == 0xF0) { extra = 3; c = lead & 0x07; }
-  else return std::nullopt;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    c = lead & 0x07;
+  } else
+    return std::nullopt;
   for (int i = 0; i < extra; ++i) {
     if (pos >= text.size()) return std::nullopt;
     const auto b = static_cast<unsigned char>(text[pos]);
@@ -218,7 +231,7 @@ KeyDown classify_key_down(SDL_Keycode sym, SDL_Scancode scancode, std::uint16_t 
 
 std::optional<std::uint8_t> cp437_from_unicode(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
-  if (c == 0x2302) return 127;  // ⌂
+  if (c == 0x2302) return 127;   // ⌂
   if (c == 0x03B2) return 0xE1;  // β shares the glyph of ß
   if (c == 0x03BC) return 0xE6;  // μ shares the glyph of µ
   for (std::size_t i = 0; i < cp437_high.size(); ++i) {
@@ -242,18 +255,13 @@ bool on_key_down(KeyInput& input, Keyboard& keyboard, SDL_Keycode sym, SDL_Scanc
   }
   deliver_alt(input, keyboard);
   switch (down.kind) {
-    case KeyDownKind::queue:
-      deliver_press(keyboard, KeyPress{true, down.key});
-      return false;
+    case KeyDownKind::queue: deliver_press(keyboard, KeyPress{true, down.key}); return false;
     case KeyDownKind::text_follows:
       input.drop_text = false;
       input.press_pending = true;
       return false;
-    case KeyDownKind::press_only:
-      deliver_press(keyboard, KeyPress{false, Key{}});
-      return false;
-    case KeyDownKind::toggle_fullscreen:
-      return true;
+    case KeyDownKind::press_only: deliver_press(keyboard, KeyPress{false, Key{}}); return false;
+    case KeyDownKind::toggle_fullscreen: return true;
   }
   return false;
 }

@@ -18,8 +18,8 @@ int ceil_div(int a, int b) { return (a + b - 1) / b; }
 }  // namespace
 
 Size default_window_size(Size usable) {
-  int k = std::min({largest_window.width / aspect_w, usable.width / aspect_w,
-                    usable.height / aspect_h});
+  int k = std::min(
+      {largest_window.width / aspect_w, usable.width / aspect_w, usable.height / aspect_h});
   k = std::max(k, smallest_window.width / aspect_w);
   return Size{aspect_w * k, aspect_h * k};
 }
@@ -50,8 +50,8 @@ bool create_presenter(Presenter& p, SDL_Renderer* renderer) {
   if (!p.screen) return false;
   SDL_SetTextureScaleMode(p.screen, SDL_ScaleModeNearest);
   SDL_RendererInfo info{};
-  p.targets = SDL_GetRendererInfo(renderer, &info) == 0 &&
-              (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  p.targets =
+      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   p.have_frame = false;
   return true;
 }

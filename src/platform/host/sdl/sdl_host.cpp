@@ -38,7 +38,8 @@ SdlHost::SdlHost(SdlGate& gate, Beeper& beeper)
     : start_(std::chrono::steady_clock::now()), gate_(gate), beeper_(beeper) {}
 
 std::chrono::steady_clock::time_point SdlHost::time_of_tick(std::uint64_t tick) const {
-  return start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(start_of_tick(tick));
+  return start_ +
+         std::chrono::duration_cast<std::chrono::steady_clock::duration>(start_of_tick(tick));
 }
 
 bool SdlHost::request(WindowRequest what, int status) {

@@ -31,7 +31,7 @@ struct Window {
   bool vsync = false;
   bool shown = false;
   bool fullscreen = false;
-  bool stale = true;  // the output needs drawing whether or not the screen changed
+  bool stale = true;    // the output needs drawing whether or not the screen changed
   bool framed = false;  // fitted to the desktop with the window manager's frame
   Clock::time_point shown_at{};
 };
@@ -67,11 +67,13 @@ bool open_window(Window& w) {
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w.window) return false;
   SDL_SetWindowMinimumSize(w.window, 320, 240);
-  w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  w.renderer =
+      SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   if (!w.renderer) return false;
   SDL_RendererInfo info{};
-  w.vsync = SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  w.vsync =
+      SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   return true;
 }
 
@@ -85,7 +87,8 @@ void fit_frame(Window& w) {
   if (top + left + bottom + right == 0) return;
   w.framed = true;
   const Size usable = usable_size();
-  const Size fit = default_window_size(Size{usable.width - left - right, usable.height - top - bottom});
+  const Size fit =
+      default_window_size(Size{usable.width - left - right, usable.height - top - bottom});
   Size now;
   SDL_GetWindowSize(w.window, &now.width, &now.height);
   if (fit.width < now.width || fit.height < now.height) {
@@ -140,8 +143,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     bool keys = false;
     while (got) {
       switch (e.type) {
-        case SDL_QUIT:
-          end_process(gate, beeper, 0);
+        case SDL_QUIT: end_process(gate, beeper, 0);
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_process(gate, beeper, 0);
           if (w.shown) fit_frame(w);
@@ -154,9 +156,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
             toggle_fullscreen(w);
           }
           break;
-        case SDL_KEYUP:
-          on_key_up(input, machine->keyboard, e.key.keysym.sym);
-          break;
+        case SDL_KEYUP: on_key_up(input, machine->keyboard, e.key.keysym.sym); break;
         case SDL_TEXTINPUT:
           keys = true;
           on_text_input(input, machine->keyboard, e.text.text);
@@ -173,7 +173,8 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
                 w.shown = false;
                 break;
               case WindowRequest::exit:
-                end_process(gate, beeper, static_cast<int>(reinterpret_cast<std::intptr_t>(e.user.data1)));
+                end_process(gate, beeper,
+                            static_cast<int>(reinterpret_cast<std::intptr_t>(e.user.data1)));
             }
           }
           break;
