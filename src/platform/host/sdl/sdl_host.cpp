@@ -48,7 +48,7 @@ bool SdlHost::request(WindowRequest what, int status) {
   SDL_Event e{};
   e.type = gate_.request_event;
   e.user.code = static_cast<Sint32>(what);
-  e.user.data1 = reinterpret_cast<void*>(static_cast<std::intptr_t>(status));
+  gate_.exit_status = status;
   while (SDL_PushEvent(&e) < 0) {
     // The queue is full: the window's thread is draining it.
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -36,6 +36,7 @@ struct SdlGate {
   std::mutex lock;
   bool closed = false;
   Uint32 request_event = 0;  // a registered user event; 0 where there is no window
+  int exit_status = 0;       // for WindowRequest::exit
 };
 
 class SdlHost final : public Host {

@@ -172,9 +172,14 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
                 SDL_HideWindow(w.window);
                 w.shown = false;
                 break;
-              case WindowRequest::exit:
-                end_process(gate, beeper,
-                            static_cast<int>(reinterpret_cast<std::intptr_t>(e.user.data1)));
+              case WindowRequest::exit: {
+                int status = 0;
+                {
+                  const std::lock_guard guard(gate.lock);
+                  status = gate.exit_status;
+                }
+                end_process(gate, beeper, status);
+              }
             }
           }
           break;
