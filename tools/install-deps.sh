@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libbenchmark-dev valgrind   # tests and benchmarks
   clang libclang-rt-14-dev clang-format clang-tidy   # sanitizers, fuzzing, style checks
   xvfb xauth xdotool          # the window tests on a virtual X display
+  jwm                         # a window manager there, to frame the window and take it full screen
+  libx11-dev                  # the window test's tool that closes the window and reads its pixels
 )
 
 missing=()

@@ -103,7 +103,10 @@ bool resolve(Machine& m, const StageSpec& stage, PartyState& s, EffectCounters& 
              std::int16_t command) {
   if (command < 1 || command > 6) return false;
   if (std::int16_t* counter = counter_of(s, command)) {
-    *counter = add16(*counter, -1);  // lowered before it is tested, refusals included
+    // Lowered before it is tested, refusals included.
+    // Deviation: a counter at -32768 stays there rather than wrapping round
+    // to 32767, so a spent command is refused for good.
+    if (*counter > INT16_MIN) *counter = add16(*counter, -1);
     if (*counter <= 0) {
       platform::print_line(m, command == 6 ? "You have no more repair kits."
                                            : "You have no uses left for this attack.");

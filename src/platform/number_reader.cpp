@@ -176,11 +176,12 @@ NumberReading read_number(std::string_view text) {
   const int suffix = peek(s);
   const bool has_suffix = suffix == '%' || suffix == '&' || suffix == '!' || suffix == '#';
   if (has_suffix) ++s.pos;
-  skip_blanks(s);
-  if (peek(s) != end_of_text) return {NumberStatus::invalid, 0};
-
+  // A suffix that does not fit fails the line before what follows it is looked at.
   if (suffix == '%' && !fits_integer(w)) return {NumberStatus::type_mismatch, 0};
   if (suffix == '&' && !fits_long(w)) return {NumberStatus::type_mismatch, 0};
+
+  skip_blanks(s);
+  if (peek(s) != end_of_text) return {NumberStatus::invalid, 0};
 
   const auto magnitude = rounded_magnitude(w);
   if (!magnitude || *magnitude > (w.negative ? 32768u : 32767u)) return {NumberStatus::overflow, 0};

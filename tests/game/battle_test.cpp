@@ -41,6 +41,7 @@ struct BattleRun {
   PartyState state;
   EffectCounters effects;
   std::vector<std::string> trace;
+  std::vector<std::string> rows;  // rows 1 to 25 at the end, read back through the font
 };
 
 // Plays one stage from its start values until it ends or the script runs out.
@@ -55,6 +56,7 @@ BattleRun play_stage(int stage, const std::string& script, const StageSpec* spec
     run.result = run_battle(m, row, run.state, run.effects);
   });
   run.trace = t.trace_lines();
+  for (int row = 1; row <= 25; ++row) run.rows.push_back(t.row_text(row));
   return run;
 }
 
@@ -94,6 +96,50 @@ TEST(Battle, CountersAllowOneUseFewerThanTheyStartAt) {
     };
     EXPECT_EQ(counter(run.state), counter(row.start) - (c.uses + 2))
         << c.stage << "/" << c.command;
+  }
+}
+
+TEST(Battle, SpentCounterAtItsLowestStaysRefused) {
+  StageSpec worn = stage_table[0];
+  worn.start.tank_special_left = -32767;
+  const BattleRun run = play_stage(1, commands({3}) + presses(1) + commands({3}) + presses(1), &worn);
+  EXPECT_EQ(run.state.tank_special_left, INT16_MIN);
+  EXPECT_EQ(count_prefix(run.trace, "# enemy choice"), 0);
+  EXPECT_EQ(run.state.enemy_hp, 1700);
+}
+
+TEST(Battle, ScreenRowsAndMessages) {
+  // Each script stops at the message's pause. Without pictures in the
+  // folder only the characters printed are checked, from column 1 on; the
+  // read-back drops trailing blanks.
+  const struct {
+    std::string script;
+    std::string status[3];
+    std::string typed;
+    std::string message;
+  } cases[] = {
+      {commands({6}), {"Tank Hp =  2000", "Cannon Hp =  2000", "Enemy Hp = 1700"}, "6",
+       "Tank and Cannon got 700hp each."},
+      {commands({5, 5}), {"Tank Hp =  1700", "Cannon Hp =  1700", "Enemy Hp = 700"}, "5",
+       "You have no uses left for this attack."},
+      {commands({6}) + presses(1) + commands({6}) + presses(1) + commands({6}),
+       {"Tank Hp =  2800", "Cannon Hp =  2800", "Enemy Hp = 1700"}, "6", "You have no more repair kits."},
+  };
+  const std::string menu[] = {
+      "Chose command:",     "Tank attack,Cannon Heal = 1",     "Cannon attack,Tank Heal = 2",
+      "Tank special = 3",   "Cannon special = 4",              "Tank and Cannon Combo-atack = 5",
+      "Use repair kit = 6",
+  };
+  for (const auto& c : cases) {
+    const BattleRun run = play_stage(1, c.script);
+    ASSERT_EQ(run.status, 3) << c.message;
+    auto starts = [&](int row, const std::string& text) {
+      EXPECT_EQ(run.rows[row - 1].substr(0, text.size()), text) << "row " << row << ": " << c.message;
+    };
+    for (int i = 0; i < 3; ++i) starts(1 + i, c.status[i]);
+    for (int i = 0; i < 7; ++i) starts(4 + i, menu[i]);
+    starts(12, c.typed);
+    starts(13, c.message);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/effects.h"
@@ -46,6 +47,7 @@ class SceneHost final : public Host {
   void pause(microseconds length) override {
     pauses.push_back({length, whole_screen_colour(), waits.size()});
   }
+  void trace(std::string_view line) override { traces.emplace_back(line); }
   [[noreturn]] void exit_process(int status) override {
     throw std::runtime_error("the program ended with status " + std::to_string(status));
   }
@@ -59,6 +61,7 @@ class SceneHost final : public Host {
   const Display* display = nullptr;
   std::vector<PauseSeen> pauses;
   std::vector<Screen> waits;
+  std::vector<std::string> traces;
 
  private:
   int whole_screen_colour() const {
@@ -163,6 +166,28 @@ TEST(Effects, CountersCarryOnFromSceneToScene) {
     f.fx = c.start;
     c.scene(*f.machine, f.fx);
     EXPECT_TRUE(same(f.fx, c.end)) << c.name << ": " << text(f.fx);
+  }
+}
+
+TEST(Effects, OnlyCommandsFourAndFiveWaitForAKeyForUpToASecond) {
+  struct Case {
+    const char* name;
+    void (*scene)(Machine&, EffectCounters&);
+    std::vector<std::string> traces;
+  };
+  const Case cases[] = {
+      {"tank attack", effect_tank_attack, {}},
+      {"cannon attack", effect_cannon_attack, {}},
+      {"tank special", effect_tank_special, {}},
+      {"cannon special", effect_cannon_special, {"wait_for_key 1"}},
+      {"combo", effect_combo, {"wait_for_key 1"}},
+      {"enemy attack", effect_enemy_attack, {}},
+      {"enemy special", effect_enemy_special, {}},
+  };
+  for (const Case& c : cases) {
+    SceneFixture f;
+    c.scene(*f.machine, f.fx);
+    EXPECT_EQ(f.host.traces, c.traces) << c.name;
   }
 }
 
@@ -323,6 +348,8 @@ TEST(Effects, EnemyRingsAroundTheirCentres) {
     effect_enemy_special(*f.machine, f.fx);
     EXPECT_EQ(f.pixel(180, 130), 100);  // the last ring of the last step
     EXPECT_EQ(f.pixel(200, 160), 100);
+    EXPECT_EQ(f.pixel(210, 150), 100);
+    EXPECT_EQ(f.pixel(190, 140), 100);
     EXPECT_EQ(f.pixel(280, 130 - 83), 100);
   }
 }

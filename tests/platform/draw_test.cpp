@@ -135,6 +135,16 @@ TEST(Drawing, PixelSetsOfTheEdgeCases) {
        7,
        reference_segment(40, 150, 46, 199)},
       {"cut at both ends", Shape::line, {-100, 100, 420, 100, 7}, 7, rectangle(0, 100, 319, 100)},
+      // The cut point rounds halves away from zero: 0 + 0.5 gives 1, 1 - 0.5 gives 0.
+      {"cut half rounded up", Shape::line, {-1, 0, 1, 1, 7}, 7, {{0, 1}, {1, 1}}},
+      {"cut half rounded down", Shape::line, {1, 0, -1, 1, 7}, 7, {{0, 0}, {1, 0}}},
+      // Both ends outside: the first end is cut first, the second against it
+      // as it then stands, so the order of the ends shows.
+      {"first end cut first", Shape::line, {-1, 1, 3, -1, 7}, 7, {{0, 0}}},
+      {"first end cut first, ends swapped", Shape::line, {3, -1, -1, 1, 7}, 7, {{0, 0}, {1, 0}}},
+      // Left and right are cut before top and bottom.
+      {"left edge before top", Shape::line, {-1, -1, 0, 1, 7}, 7, {{0, 1}}},
+      {"right edge before bottom", Shape::line, {320, 200, 319, 198, 7}, 7, {{319, 198}}},
       {"both ends above", Shape::line, {10, -5, 300, -1, 7}, 7, {}},
       {"both ends to the right", Shape::line, {320, 0, 4000, 199, 7}, 7, {}},
       {"passing outside a corner", Shape::line, {-10, 5, 5, -10, 7}, 7, {}},
@@ -157,6 +167,7 @@ TEST(Drawing, PixelSetsOfTheEdgeCases) {
       {"box of one pixel", Shape::box, {4, 4, 4, 4, 7}, 7, {{4, 4}}},
       {"box off the screen", Shape::box, {-10, -10, -1, 50, 7}, 7, {}},
       {"box below the screen", Shape::box, {0, 200, 319, 300, 7}, 7, {}},
+      {"box colour -1", Shape::box, {0, 0, 2, 2, -1}, 15, rectangle(0, 0, 2, 2)},
       {"box colour 256", Shape::box, {0, 0, 2, 2, 256}, 0, rectangle(0, 0, 2, 2)},
       {"box colour 320", Shape::box, {0, 0, 2, 2, 320}, 64, rectangle(0, 0, 2, 2)},
       {"circle radius 0", Shape::circle, {150, 100, 0, 7}, 7, {{150, 100}}},
@@ -167,8 +178,12 @@ TEST(Drawing, PixelSetsOfTheEdgeCases) {
        {{149, 100}, {151, 100}, {150, 99}, {150, 101}}},
       {"circle radius 2", Shape::circle, {150, 100, 2, 7}, 7, radius_two},
       {"circle radius 10", Shape::circle, {150, 100, 10, 7}, 7, {}, 52, 140, 92, 160, 108},
-      {"circle radius 206", Shape::circle, {150, 100, 206, 7}, 7, {}, 5, 0, 0, 319, 199},
-      {"circle radius 207", Shape::circle, {150, 100, 207, 7}, 7, {}, 3, 0, 0, 319, 199},
+      {"circle radius 206",
+       Shape::circle,
+       {150, 100, 206, 7},
+       7,
+       {{317, 0}, {318, 1}, {319, 2}, {319, 198}, {318, 199}}},
+      {"circle radius 207", Shape::circle, {150, 100, 207, 7}, 7, {{319, 0}, {319, 1}, {319, 199}}},
       {"circle radius 300", Shape::circle, {150, 100, 300, 7}, 7, {}},
       {"circle radius 0 off the screen", Shape::circle, {-1, 100, 0, 7}, 7, {}},
       {"circle colour -1",
@@ -239,6 +254,21 @@ TEST(Drawing, TracingMatchesTheClosedForm) {
       ASSERT_EQ(got, reference_segment(x1, y1, x2, y2))
           << x1 << "," << y1 << " to " << x2 << "," << y2;
     }
+  }
+  // And for long segments anywhere on the screen.
+  std::uint32_t seed = 99;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  bool wrong = false;
+  for (int n = 0; n < 300; ++n) {
+    const int x1 = next(320), y1 = next(200), x2 = next(320), y2 = next(200);
+    fill_store(*t, background);
+    draw_line(*t, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+              static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2), 1);
+    ASSERT_EQ(changed_pixels(*t, 1, wrong), reference_segment(x1, y1, x2, y2))
+        << x1 << "," << y1 << " to " << x2 << "," << y2;
   }
 }
 

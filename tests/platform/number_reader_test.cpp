@@ -119,6 +119,10 @@ TEST(NumberReader, Suffixes) {
       {"40000&", overflow},
       {"-2147483648&", overflow},
       {"&HFFFFFFFF&", overflow},
+      // The suffix is judged before what stands after it.
+      {"1.5%x", mismatch},
+      {"40000% 2", mismatch},
+      {"1.5&,", mismatch},
       {"12%%", invalid},
       {"12%!", invalid},
       {"%", invalid},

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <map>
 
+#include <unistd.h>
+
 #include "bot.h"
 
 namespace fs = std::filesystem;
@@ -19,7 +21,9 @@ void play_games(bot::Damage damage, int games, std::uint64_t first_seed) {
   if (!fs::is_directory(picture_dir)) GTEST_SKIP() << "no generated pictures in " << picture_dir;
   if (damage == bot::Damage::foreign && !fs::is_directory(gif_suite)) GTEST_SKIP() << "no GIF suite";
   const fs::path home = fs::current_path();
-  const fs::path folder = fs::temp_directory_path() / ("voldram-bot-" + std::to_string(first_seed));
+  // One folder a process, so that runs side by side do not meet.
+  const fs::path folder = fs::temp_directory_path() /
+                          ("voldram-bot-" + std::to_string(getpid()) + "-" + std::to_string(first_seed));
   std::map<bot::Ending, int> endings;
   for (int i = 0; i < games; ++i) {
     const std::uint64_t seed = first_seed + static_cast<std::uint64_t>(i);

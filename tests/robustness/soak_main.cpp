@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 #include "bot.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +21,7 @@ int main(int argc, char** argv) {
   const fs::path pictures = VOLDRAM_PICTURE_DIR;
   const fs::path suite = fs::path(VOLDRAM_SOURCE_DIR) / ".." / "shared" / "gif-suite";
   const fs::path home = fs::current_path();
-  const fs::path folder = fs::temp_directory_path() / "voldram-soak";
+  const fs::path folder = fs::temp_directory_path() / ("voldram-soak-" + std::to_string(getpid()));
   std::map<bot::Ending, long> endings;
   long bad = 0;
   for (long i = 0; i < games; ++i) {

@@ -64,7 +64,8 @@ std::optional<std::deque<ScriptEvent>> parse_script(std::istream& in, ScriptErro
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
+    // A line of blanks alone is a blank line too.
+    if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
     std::string what;
     if (!parse_line(line, events, what)) {
       error = ScriptError{number, line, what};

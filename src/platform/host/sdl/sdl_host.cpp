@@ -1,0 +1,107 @@
+#include "platform/host/sdl/sdl_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "platform/machine.h"
+
+namespace platform::sdl {
+
+namespace {
+
+using std::chrono::nanoseconds;
+using wide = unsigned __int128;
+constexpr std::uint64_t ns_per_second = 1'000'000'000;
+
+}  // namespace
+
+std::uint64_t ticks_in(nanoseconds elapsed) {
+  if (elapsed.count() <= 0) return 0;
+  const wide ns = static_cast<std::uint64_t>(elapsed.count());
+  return static_cast<std::uint64_t>(ns * pit_hz / (wide{tick_divisor} * ns_per_second));
+}
+
+nanoseconds start_of_tick(std::uint64_t tick) {
+  // The first whole nanosecond at which ticks_in reaches `tick`.
+  const wide scaled = wide{tick} * tick_divisor * ns_per_second;
+  return nanoseconds(static_cast<std::int64_t>((scaled + pit_hz - 1) / pit_hz));
+}
+
+std::uint32_t centiseconds_at(nanoseconds since_midnight) {
+  const std::uint64_t tick = ticks_in(since_midnight);
+  return static_cast<std::uint32_t>(wide{tick} * tick_divisor * 100 / pit_hz);
+}
+
+SdlHost::SdlHost(SdlGate& gate, Beeper& beeper)
+    : start_(std::chrono::steady_clock::now()), gate_(gate), beeper_(beeper) {}
+
+std::chrono::steady_clock::time_point SdlHost::time_of_tick(std::uint64_t tick) const {
+  return start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(start_of_tick(tick));
+}
+
+bool SdlHost::request(WindowRequest what, int status) {
+  const std::lock_guard guard(gate_.lock);
+  if (gate_.closed || gate_.request_event == 0) return false;
+  SDL_Event e{};
+  e.type = gate_.request_event;
+  e.user.code = static_cast<Sint32>(what);
+  e.user.data1 = reinterpret_cast<void*>(static_cast<std::intptr_t>(status));
+  while (SDL_PushEvent(&e) < 0) {
+    // The queue is full: the window's thread is draining it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void SdlHost::open_display(const Display&) { request(WindowRequest::show); }
+
+void SdlHost::close_display() { request(WindowRequest::close); }
+
+std::uint64_t SdlHost::ticks() { return ticks_in(std::chrono::steady_clock::now() - start_); }
+
+std::uint32_t SdlHost::centiseconds_of_day() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto whole = std::chrono::system_clock::from_time_t(seconds);
+  const auto fraction = std::chrono::duration_cast<nanoseconds>(now - whole);
+  const std::int64_t day_seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
+  return centiseconds_at(std::chrono::seconds(day_seconds) + fraction);
+}
+
+void SdlHost::wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) {
+  Keyboard& k = machine_->keyboard;
+  std::unique_lock held(k.lock);
+  const auto pressed = [&k, seen_presses] { return k.presses != seen_presses; };
+  if (deadline) {
+    k.arrived.wait_until(held, time_of_tick(*deadline), pressed);
+  } else {
+    k.arrived.wait(held, pressed);
+  }
+}
+
+void SdlHost::wait_tick() { std::this_thread::sleep_until(time_of_tick(ticks() + 1)); }
+
+void SdlHost::beep() {
+  const std::lock_guard guard(gate_.lock);
+  if (!gate_.closed) start_beep(beeper_);
+}
+
+void SdlHost::pause(std::chrono::microseconds length) { std::this_thread::sleep_for(length); }
+
+void SdlHost::exit_process(int status) {
+  if (!request(WindowRequest::exit, status)) {
+    // No window's thread to ask, or it is already ending the process.
+    if (gate_.request_event == 0) {
+      std::fflush(nullptr);
+      std::_Exit(status);
+    }
+  }
+  // The window's thread ends the process; the game goes no further.
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,68 @@
+#pragma once
+// The window host's side of the game thread: the PC clock from a monotonic
+// clock, waits that sleep until a key press or a tick, the beep, and the
+// requests to the window's thread (show, close, end the process).
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/host.h"
+#include "platform/host/sdl/beep.h"
+
+namespace platform {
+struct Machine;
+}
+
+namespace platform::sdl {
+
+// Ticks of 65536 / 1193182 s whole in `elapsed`, and the moment tick `tick`
+// begins, both from the same phase.
+std::uint64_t ticks_in(std::chrono::nanoseconds elapsed);
+std::chrono::nanoseconds start_of_tick(std::uint64_t tick);
+
+// The time of day moving in whole ticks: the ticks since midnight, back in
+// whole hundredths.
+std::uint32_t centiseconds_at(std::chrono::nanoseconds since_midnight);
+
+// What the game thread asks of the window's thread; the event's code.
+enum class WindowRequest : Sint32 { show, close, exit };
+
+// Shared by the two threads for calls into SDL from the game thread, which
+// stop once the window's thread has begun to shut SDL down.
+struct SdlGate {
+  std::mutex lock;
+  bool closed = false;
+  Uint32 request_event = 0;  // a registered user event; 0 where there is no window
+};
+
+class SdlHost final : public Host {
+ public:
+  SdlHost(SdlGate& gate, Beeper& beeper);
+
+  // The machine whose keyboard the waits watch; before the game starts.
+  void bind(Machine& machine) { machine_ = &machine; }
+
+  void open_display(const Display& display) override;
+  void close_display() override;
+  std::uint64_t ticks() override;
+  std::uint32_t centiseconds_of_day() override;
+  void wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) override;
+  void wait_tick() override;
+  void beep() override;
+  void pause(std::chrono::microseconds length) override;
+  [[noreturn]] void exit_process(int status) override;
+
+ private:
+  std::chrono::steady_clock::time_point time_of_tick(std::uint64_t tick) const;
+  bool request(WindowRequest what, int status = 0);
+
+  std::chrono::steady_clock::time_point start_;
+  SdlGate& gate_;
+  Beeper& beeper_;
+  Machine* machine_ = nullptr;
+};
+
+}  // namespace platform::sdl

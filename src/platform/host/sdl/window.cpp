@@ -1,0 +1,215 @@
+#include "platform/host/sdl/window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "platform/host/sdl/beep.h"
+#include "platform/host/sdl/key_map.h"
+#include "platform/host/sdl/presenter.h"
+#include "platform/host/sdl/sdl_host.h"
+#include "platform/machine.h"
+
+namespace platform::sdl {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto frame = std::chrono::microseconds(16'667);
+// How soon after a key the screen is looked at again, to catch the game's answer.
+constexpr auto after_key = std::chrono::milliseconds(3);
+// How long after the window first shows its frame is looked for.
+constexpr auto frame_wait = std::chrono::seconds(3);
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool vsync = false;
+  bool shown = false;
+  bool fullscreen = false;
+  bool stale = true;  // the output needs drawing whether or not the screen changed
+  bool framed = false;  // fitted to the desktop with the window manager's frame
+  Clock::time_point shown_at{};
+};
+
+[[noreturn]] void cannot_open() {
+  std::fprintf(stderr, "voldram: cannot open a window: %s\n", SDL_GetError());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+[[noreturn]] void end_process(SdlGate& gate, Beeper& beeper, int status) {
+  {
+    // From here on the game thread makes no SDL call.
+    const std::lock_guard guard(gate.lock);
+    gate.closed = true;
+  }
+  close_beeper(beeper);
+  SDL_Quit();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+Size usable_size() {
+  SDL_Rect usable{0, 0, 1280, 960};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  return Size{usable.w, usable.h};
+}
+
+bool open_window(Window& w) {
+  const Size size = default_window_size(usable_size());
+  w.window = SDL_CreateWindow("Voldram", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                              size.height,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w.window) return false;
+  SDL_SetWindowMinimumSize(w.window, 320, 240);
+  w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w.renderer) return false;
+  SDL_RendererInfo info{};
+  w.vsync = SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  return true;
+}
+
+// The window manager's frame is known only some time after the window is
+// on the screen: then the window shrinks, if need be, so that it fits the
+// desktop frame and all.
+void fit_frame(Window& w) {
+  if (w.framed || w.fullscreen) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) != 0) return;
+  if (top + left + bottom + right == 0) return;
+  w.framed = true;
+  const Size usable = usable_size();
+  const Size fit = default_window_size(Size{usable.width - left - right, usable.height - top - bottom});
+  Size now;
+  SDL_GetWindowSize(w.window, &now.width, &now.height);
+  if (fit.width < now.width || fit.height < now.height) {
+    SDL_SetWindowSize(w.window, fit.width, fit.height);
+    SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
+void show_window(Window& w) {
+  SDL_ShowWindow(w.window);
+  SDL_RaiseWindow(w.window);
+  w.shown = true;
+  w.shown_at = Clock::now();
+  fit_frame(w);
+}
+
+void toggle_fullscreen(Window& w) {
+  w.fullscreen = !w.fullscreen;
+  SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  w.stale = true;
+}
+
+}  // namespace
+
+void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open();
+  Window w;
+  if (!open_window(w)) cannot_open();
+  auto presenter = std::make_unique<Presenter>();
+  if (!create_presenter(*presenter, w.renderer)) cannot_open();
+
+  Beeper beeper;
+  open_beeper(beeper);
+  SdlGate gate;
+  gate.request_event = SDL_RegisterEvents(1);
+  SdlHost host(gate, beeper);
+  auto machine = std::make_unique<Machine>(host);
+  host.bind(*machine);
+  KeyInput input;
+  SDL_StartTextInput();
+
+  std::thread([&game, &machine, &host] {
+    game(*machine);
+    host.exit_process(0);  // a game body that returns ends like the program
+  }).detach();
+
+  auto next_look = Clock::now();
+  for (;;) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_look - Clock::now());
+    SDL_Event e;
+    int got = SDL_WaitEventTimeout(&e, std::max<int>(0, static_cast<int>(wait.count())));
+    bool keys = false;
+    while (got) {
+      switch (e.type) {
+        case SDL_QUIT:
+          end_process(gate, beeper, 0);
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_process(gate, beeper, 0);
+          if (w.shown) fit_frame(w);
+          w.stale = true;
+          break;
+        case SDL_KEYDOWN:
+          keys = true;
+          if (on_key_down(input, machine->keyboard, e.key.keysym.sym, e.key.keysym.scancode,
+                          e.key.keysym.mod)) {
+            toggle_fullscreen(w);
+          }
+          break;
+        case SDL_KEYUP:
+          on_key_up(input, machine->keyboard, e.key.keysym.sym);
+          break;
+        case SDL_TEXTINPUT:
+          keys = true;
+          on_text_input(input, machine->keyboard, e.text.text);
+          break;
+        default:
+          if (e.type == gate.request_event) {
+            switch (static_cast<WindowRequest>(e.user.code)) {
+              case WindowRequest::show:
+                show_window(w);
+                w.stale = true;
+                break;
+              case WindowRequest::close:
+                SDL_HideWindow(w.window);
+                w.shown = false;
+                break;
+              case WindowRequest::exit:
+                end_process(gate, beeper, static_cast<int>(reinterpret_cast<std::intptr_t>(e.user.data1)));
+            }
+          }
+          break;
+      }
+      got = SDL_PollEvent(&e);
+    }
+    on_events_done(input, machine->keyboard);
+    rest_beeper(beeper);
+
+    const auto now = Clock::now();
+    if (now < next_look) {
+      // Woken early by an event: look again at the planned time, or soon
+      // after a key to show the game's answer.
+      if (keys) next_look = std::min(next_look, now + after_key);
+      continue;
+    }
+    // Some window managers tell the frame only after the last event of the
+    // window's first showing.
+    if (w.shown && !w.framed && now - w.shown_at < frame_wait) fit_frame(w);
+    bool presented = false;
+    if (w.shown) {
+      const bool changed = refresh_frame(*presenter, machine->display);
+      if (changed && hooks.changed) hooks.changed(*presenter);
+      if (changed || w.stale) {
+        draw_frame(*presenter);
+        SDL_RenderPresent(w.renderer);
+        w.stale = false;
+        presented = true;
+        if (changed && hooks.presented) hooks.presented(*presenter);
+      }
+    }
+    // With vsync the present itself waits for the display; without it the
+    // screen is looked at once a frame.
+    next_look = (presented && w.vsync) ? Clock::now() + frame / 2 : now + frame;
+    if (keys) next_look = std::min(next_look, Clock::now() + after_key);
+  }
+}
+
+}  // namespace platform::sdl

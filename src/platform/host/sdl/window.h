@@ -1,0 +1,27 @@
+#pragma once
+// The window's thread: opens the window, starts the game on a thread of its
+// own, and then runs SDL's events and shows the screen until the process ends.
+
+#include <functional>
+
+namespace platform {
+struct Machine;
+}
+
+namespace platform::sdl {
+
+struct Presenter;
+
+// For benchmarks and tests: called on the window's thread.
+struct WindowHooks {
+  std::function<void(const Presenter&)> changed;    // a changed frame read, before it is drawn
+  std::function<void(const Presenter&)> presented;  // after each changed frame is presented
+};
+
+// Never returns: the process ends with the game's exit status, with 0 when
+// the window is closed, and with 1 (after one line on standard error) when
+// no window can be opened.
+[[noreturn]] void run_window_host(const std::function<void(Machine&)>& game,
+                                  const WindowHooks& hooks = {});
+
+}  // namespace platform::sdl

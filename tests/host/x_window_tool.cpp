@@ -1,0 +1,187 @@
+// x_window_tool: what the window tests ask of the X server about a window.
+//   x_window_tool close WINDOW      as a window manager's close button does
+//   x_window_tool look WINDOW       "width height left top right bottom centre"
+//                                   (the box of non-black pixels, the centre's RRGGBB)
+//   x_window_tool shot WINDOW FILE  the window's pixels as a PNG
+//   x_window_tool shows WINDOW SNAPSHOT
+//                                   whether the window shows the 320×200 snapshot
+//                                   (a PNG of the headless runner's) at every pixel
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/host/sdl/presenter.h"
+
+namespace {
+
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned> rgb;  // 0xRRGGBB
+};
+
+bool grab(Display* x, Window w, Pixels& out) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable) return false;
+  XImage* image = XGetImage(x, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!image) return false;
+  out.width = a.width;
+  out.height = a.height;
+  out.rgb.resize(static_cast<std::size_t>(a.width) * a.height);
+  for (int y = 0; y < a.height; ++y) {
+    for (int x0 = 0; x0 < a.width; ++x0) {
+      const unsigned long p = XGetPixel(image, x0, y);
+      const auto channel = [p](unsigned long mask) {
+        unsigned long v = p & mask;
+        while (mask && !(mask & 1)) { mask >>= 1; v >>= 1; }
+        return static_cast<unsigned>(mask == 255 ? v : v * 255 / (mask ? mask : 1));
+      };
+      out.rgb[static_cast<std::size_t>(y) * a.width + x0] =
+          channel(image->red_mask) << 16 | channel(image->green_mask) << 8 | channel(image->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return true;
+}
+
+bool write_png(const Pixels& p, const char* path) {
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, p.width, p.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<unsigned char> row(static_cast<std::size_t>(p.width) * 3);
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const unsigned v = p.rgb[static_cast<std::size_t>(y) * p.width + x];
+      row[3 * x] = static_cast<unsigned char>(v >> 16);
+      row[3 * x + 1] = static_cast<unsigned char>(v >> 8);
+      row[3 * x + 2] = static_cast<unsigned char>(v);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+bool read_png(const char* path, Pixels& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path)) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgb.resize(static_cast<std::size_t>(out.width) * out.height);
+  for (std::size_t i = 0; i < out.rgb.size(); ++i) {
+    out.rgb[i] = bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2];
+  }
+  return true;
+}
+
+// Each screen pixel is looked at in the middle of its place in the window,
+// where scaling leaves its colour as it is.
+int mismatches(const Pixels& window, const Pixels& screen) {
+  const SDL_Rect place = platform::sdl::letterbox({window.width, window.height});
+  int wrong = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      const int wx = place.x + (2 * x + 1) * place.w / (2 * screen.width);
+      const int wy = place.y + (2 * y + 1) * place.h / (2 * screen.height);
+      const unsigned a = window.rgb[static_cast<std::size_t>(wy) * window.width + wx];
+      const unsigned b = screen.rgb[static_cast<std::size_t>(y) * screen.width + x];
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
+        if (d > 3 || d < -3) {
+          ++wrong;
+          break;
+        }
+      }
+    }
+  }
+  return wrong;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: x_window_tool close|look WINDOW | shot|shows WINDOW FILE\n");
+  return 2;
+}
+
+int run(Display* x, int argc, char** argv) {
+  const std::string verb = argv[1];
+  const Window w = std::strtoul(argv[2], nullptr, 0);
+  if (verb == "close") {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, w, False, NoEventMask, &e);
+    XSync(x, False);
+    return 0;
+  }
+  Pixels p;
+  if (!grab(x, w, p)) {
+    std::fprintf(stderr, "x_window_tool: window %s is not on the screen\n", argv[2]);
+    return 1;
+  }
+  if (verb == "shot" && argc == 4) return write_png(p, argv[3]) ? 0 : 1;
+  if (verb == "shows" && argc == 4) {
+    Pixels screen;
+    if (!read_png(argv[3], screen)) {
+      std::fprintf(stderr, "x_window_tool: cannot read %s\n", argv[3]);
+      return 2;
+    }
+    const int wrong = mismatches(p, screen);
+    if (wrong == 0) return 0;
+    std::printf("%d of %d pixels differ\n", wrong, screen.width * screen.height);
+    return 1;
+  }
+  if (verb != "look") return usage();
+  int left = p.width, top = p.height, right = -1, bottom = -1;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x0 = 0; x0 < p.width; ++x0) {
+      if (p.rgb[static_cast<std::size_t>(y) * p.width + x0] == 0) continue;
+      left = std::min(left, x0);
+      right = std::max(right, x0);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  const unsigned centre = p.rgb[static_cast<std::size_t>(p.height / 2) * p.width + p.width / 2];
+  std::printf("%d %d %d %d %d %d %06X\n", p.width, p.height, left, top, right, bottom, centre);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return usage();
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) {
+    std::fprintf(stderr, "x_window_tool: no X display\n");
+    return 1;
+  }
+  const int status = run(x, argc, argv);
+  XCloseDisplay(x);
+  return status;
+}

@@ -1,0 +1,299 @@
+// voldram-replay as a program: run as a child process in a folder of its
+// own, with its script, its output and its snapshots in files.
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "main.h"
+#include "platform/display.h"
+#include "platform/rng.h"
+#include "test_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path pictures = VOLDRAM_PICTURE_DIR;
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// A fresh folder for one test's files, removed at the end.
+struct Scratch {
+  Scratch() {
+    std::string name = (fs::temp_directory_path() / "voldram-replay-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp");
+    path = name;
+  }
+  ~Scratch() { fs::remove_all(path); }
+  fs::path path;
+};
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs the runner in `folder` with `script` as its --script file.
+Outcome replay(const Scratch& scratch, const fs::path& folder, const std::string& script,
+           const std::vector<std::string>& args) {
+  const fs::path script_file = scratch.path / "script.txt";
+  std::ofstream(script_file, std::ios::binary) << script;
+  std::string command = "cd " + quoted(folder.string()) + " && " + quoted(VOLDRAM_REPLAY) +
+                        " --script " + quoted(script_file.string());
+  for (const auto& a : args) command += " " + quoted(a);
+  command += " >" + quoted((scratch.path / "out.txt").string()) + " 2>" +
+             quoted((scratch.path / "err.txt").string()) + " </dev/null";
+  const int raw = std::system(command.c_str());
+  Outcome run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = read_text(scratch.path / "out.txt");
+  run.err = read_text(scratch.path / "err.txt");
+  return run;
+}
+
+struct Png {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  int bit_depth = 0;
+  int colour_type = 0;
+  std::vector<png_color> palette;
+  std::vector<std::uint8_t> pixels;
+};
+
+std::optional<Png> read_png(const fs::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  Png image;
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return std::nullopt;
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  int interlace = 0;
+  png_get_IHDR(png, info, &image.width, &image.height, &image.bit_depth, &image.colour_type, &interlace,
+               nullptr, nullptr);
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &colours, &count)) image.palette.assign(colours, colours + count);
+  const std::size_t row_bytes = png_get_rowbytes(png, info);
+  image.pixels.resize(row_bytes * image.height);
+  for (png_uint_32 y = 0; y < image.height; ++y) rows.push_back(image.pixels.data() + y * row_bytes);
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return image;
+}
+
+std::uint8_t widened(std::uint8_t c) { return static_cast<std::uint8_t>((c << 2) | (c >> 4)); }
+
+// The screen as a snapshot must hold it: 320×200, 8-bit indexed, the
+// framebuffer's bytes and the whole palette widened to 8 bits.
+void expect_snapshot_of(const Png& png, const platform::Display& display) {
+  EXPECT_EQ(png.width, 320u);
+  EXPECT_EQ(png.height, 200u);
+  EXPECT_EQ(png.bit_depth, 8);
+  EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
+  ASSERT_EQ(png.palette.size(), 256u);
+  for (int i = 0; i < 256; ++i) {
+    const auto* c = &display.palette.components[3 * i];
+    EXPECT_EQ(png.palette[i].red, widened(c[0])) << i;
+    EXPECT_EQ(png.palette[i].green, widened(c[1])) << i;
+    EXPECT_EQ(png.palette[i].blue, widened(c[2])) << i;
+  }
+  ASSERT_EQ(png.pixels.size(), 64000u);
+  EXPECT_TRUE(std::equal(png.pixels.begin(), png.pixels.end(), display.framebuffer.bytes.begin()));
+}
+
+// The same script played in-process, in the pictures' folder, to the point
+// where the runner stopped.
+std::unique_ptr<testing_support::TestMachine> play_here(const std::string& script, const fs::path& folder) {
+  const fs::path home = fs::current_path();
+  fs::current_path(folder);
+  auto t = std::make_unique<testing_support::TestMachine>(script);
+  t->run(run_program);
+  fs::current_path(home);
+  return t;
+}
+
+std::vector<std::string> without_diagnostics(const std::vector<std::string>& lines) {
+  std::vector<std::string> kept;
+  for (const auto& line : lines) {
+    if (!line.starts_with("# ")) kept.push_back(line);
+  }
+  return kept;
+}
+
+}  // namespace
+
+TEST(Replay, UnusableArgumentsAndScriptLinesExit2BeforeTheGame) {
+  const struct {
+    std::string script;
+    std::vector<std::string> args;
+    std::string named;  // in the message
+  } cases[] = {
+      {"key Enter\n\njump 3\n", {"--trace"}, "line 3"},
+      {"# fine\nkey Foo\n", {"--trace"}, "line 2"},
+      {"ticks 5x\n", {"--trace"}, "line 1"},
+      {"key\n", {"--trace"}, "line 1"},
+      {"key Enter\n", {"--trace", "--frames"}, "--frames"},
+      {"key Enter\n", {"--trace", "--start-time", "25:00:00.00"}, "25:00:00.00"},
+      {"key Enter\n", {"--trace", "--snapshots"}, "--snapshots"},
+  };
+  for (const auto& c : cases) {
+    Scratch scratch;
+    const Outcome run = replay(scratch, scratch.path, c.script, c.args);
+    EXPECT_EQ(run.status, 2) << c.script << c.named;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << c.named;  // the game never started
+  }
+  // The bad line itself is named too.
+  Scratch scratch;
+  EXPECT_NE(replay(scratch, scratch.path, "key Enter\nkey Foo\n", {}).err.find("key Foo"), std::string::npos);
+}
+
+TEST(Replay, ScriptRunningOutWhileTheGameWaitsExits3WithLastPng) {
+  Scratch scratch;
+  const fs::path snaps = scratch.path / "made" / "here";
+  // No pictures in this folder: each is reported, and the waits come all the same.
+  const Outcome run = replay(scratch, scratch.path, "key Enter\n", {"--trace", "--snapshots", snaps.string()});
+  EXPECT_EQ(run.status, 3);
+  const auto lines = lines_of(run.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "script ended");
+  EXPECT_TRUE(fs::exists(snaps / "last.png"));
+  EXPECT_FALSE(fs::exists(snaps / "final.png"));
+
+  // Blocked at the first map with the default palette, the snapshot widens it.
+  const auto png = read_png(snaps / "last.png");
+  ASSERT_TRUE(png);
+  const auto t = play_here("key Enter\n", scratch.path);
+  expect_snapshot_of(*png, t->machine->display);
+  EXPECT_EQ(t->machine->display.palette.components, platform::default_palette.components);
+  EXPECT_EQ(png->palette[15].red, 255);
+  EXPECT_EQ(png->palette[1].blue, 170);   // 42
+  EXPECT_EQ(png->palette[6].green, 85);   // 21
+
+  // Without --snapshots nothing is written.
+  Scratch quiet;
+  EXPECT_EQ(replay(quiet, quiet.path, "", {}).out, "script ended\n");
+  EXPECT_FALSE(fs::exists(quiet.path / "last.png"));
+}
+
+TEST(Replay, SnapshotsHoldTheScreenAndItsPalette) {
+  ASSERT_TRUE(fs::exists(pictures / "map1.gif")) << "the generated pictures are missing";
+  Scratch scratch;
+  const std::string script = "key Enter\nsnap map\n";
+  const Outcome run = replay(scratch, pictures, script, {"--snapshots", scratch.path.string()});
+  EXPECT_EQ(run.status, 3);
+  const auto map = read_png(scratch.path / "map.png");
+  const auto last = read_png(scratch.path / "last.png");
+  ASSERT_TRUE(map && last);
+  const auto t = play_here(script, pictures);
+  expect_snapshot_of(*map, t->machine->display);
+  expect_snapshot_of(*last, t->machine->display);
+  EXPECT_NE(t->machine->display.palette.components, platform::default_palette.components);
+}
+
+TEST(Replay, GameEndWritesFinalPngAndExits0) {
+  ASSERT_TRUE(fs::exists(pictures / "lose1.gif")) << "the generated pictures are missing";
+  // Command 1 seven times loses stage 1: 300 from the tank at every move.
+  std::string script = "key Shift\nkey Shift\n";
+  for (int i = 0; i < 7; ++i) script += "type 1\nkey Enter\n";
+  script += "snap lose\nkey Shift\n";
+  Scratch scratch;
+  const Outcome run = replay(scratch, pictures, script, {"--trace", "--snapshots", scratch.path.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto lines = lines_of(run.out);
+  ASSERT_GE(lines.size(), 4u);
+  const std::vector<std::string> end{"picture lose1.gif", "wait_for_key 0", "key Shift", "exit 0"};
+  EXPECT_TRUE(std::equal(end.begin(), end.end(), lines.end() - 4)) << run.out;
+  const auto lose = read_png(scratch.path / "lose.png");
+  const auto final_png = read_png(scratch.path / "final.png");
+  ASSERT_TRUE(lose && final_png);
+  const auto t = play_here(script, pictures);
+  expect_snapshot_of(*final_png, t->machine->display);
+  EXPECT_EQ(final_png->pixels, lose->pixels);
+  EXPECT_FALSE(fs::exists(scratch.path / "last.png"));
+}
+
+TEST(Replay, TraceOfAShortWalk) {
+  ASSERT_TRUE(fs::exists(pictures / "battle1.gif")) << "the generated pictures are missing";
+  // Shift leaves the title and queues nothing; Space leaves the map and
+  // begins the first command line, which the typed 6 finishes as " 6".
+  const std::string script =
+      "# a short walk\n"
+      "key Shift\n"
+      "key Space\n"
+      "type 6\n"
+      "key Enter\n"
+      "snap repaired\n"
+      "key Enter\n"
+      "ticks 3\n";
+  Scratch scratch;
+  const Outcome run = replay(scratch, pictures, script, {"--trace", "--start-time", "08:30:00.00"});
+  EXPECT_EQ(run.status, 3);
+
+  // The enemy draws from the clock as it stands: 08:30 and no tick since.
+  platform::Rng rng;
+  platform::reseed(rng, static_cast<double>(static_cast<float>(8 * 3600 + 30 * 60)));
+  const int choice = 1 + static_cast<int>(std::floor(3.0 * platform::next(rng)));
+  const std::vector<std::string> expected{
+      "picture intro1.gif",
+      "wait_for_key 0",
+      "key Shift",
+      "clear_screen",
+      "picture map1.gif",
+      "wait_for_key 0",
+      "key Space",
+      "picture battle1.gif",
+      "key 6",
+      "key Enter",
+      "wait_for_key 0",  // after the repair kit
+      "key Enter",
+      choice == 3 ? "picture enemyc.gif" : "picture enemy1.gif",
+      "picture battle1.gif",  // the Enter left in the queue reads as 0
+      "picture battle1.gif",
+      "ticks 3",
+      "script ended",
+  };
+  const auto lines = lines_of(run.out);
+  EXPECT_EQ(without_diagnostics(lines), expected) << run.out;
+}
