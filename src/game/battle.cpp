@@ -112,11 +112,11 @@ bool resolve(Machine& m, const StageSpec& stage, PartyState& s, EffectCounters& 
     pause(m, stage.pacing.after_repair);
     return true;
   }
-  const CommandSpec& spec = stage.commands[command - 1];
-  show_scene(m, spec.scene, effects);
-  s.enemy_hp = add16(s.enemy_hp, -spec.enemy_damage);
-  if (command == 1) s.cannon_hp = add16(s.cannon_hp, spec.heal_amount);
-  if (command == 2) s.tank_hp = add16(s.tank_hp, spec.heal_amount);
+  const CommandSpec& action = stage.commands[command - 1];
+  show_scene(m, action.scene, effects);
+  s.enemy_hp = add16(s.enemy_hp, -action.enemy_damage);
+  if (command == 1) s.cannon_hp = add16(s.cannon_hp, action.heal_amount);
+  if (command == 2) s.tank_hp = add16(s.tank_hp, action.heal_amount);
   pause(m, stage.pacing.after_command);
   return true;
 }

@@ -46,11 +46,11 @@ struct BattleRun {
 };
 
 // Plays one stage from its start values until it ends or the script runs out.
-BattleRun play_stage(int stage, const std::string& script, const StageSpec* spec = nullptr,
+BattleRun play_stage(int stage, const std::string& script, const StageSpec* override_row = nullptr,
                      const char* start_time = "12:00:00.00") {
   TestMachine t(script, start_time);
   BattleRun run;
-  const StageSpec& row = spec ? *spec : stage_table[stage - 1];
+  const StageSpec& row = override_row ? *override_row : stage_table[stage - 1];
   run.state = row.start;
   run.status = t.run([&](platform::Machine& m) {
     platform::set_graphics_mode(m);

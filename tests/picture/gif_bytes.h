@@ -148,9 +148,9 @@ inline Bytes image_block(const Image& image) {
   return out + image.data;
 }
 
-// An image whose pixels are given one literal code each.
-inline Image literal_image(int left, int top, int width, int height, const std::vector<int>& pixels,
-                           int flags = 0, int min_code_size = 2) {
+// An image whose data is the given codes, packed into sub-blocks.
+inline Image coded_image(int left, int top, int width, int height, const std::vector<int>& codes,
+                         int min_code_size = 2, int flags = 0) {
   Image image;
   image.left = left;
   image.top = top;
@@ -158,6 +158,14 @@ inline Image literal_image(int left, int top, int width, int height, const std::
   image.height = height;
   image.flags = flags;
   image.min_code_size = min_code_size;
+  image.data = sub_blocks(pack_codes(min_code_size, codes));
+  return image;
+}
+
+// An image whose pixels are given one literal code each.
+inline Image literal_image(int left, int top, int width, int height, const std::vector<int>& pixels,
+                           int flags = 0, int min_code_size = 2) {
+  Image image = coded_image(left, top, width, height, {}, min_code_size, flags);
   image.data = sub_blocks(literal_codes(min_code_size, pixels));
   return image;
 }

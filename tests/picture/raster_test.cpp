@@ -42,19 +42,6 @@ bool has_line(const TestMachine& t, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-Image coded_image(int left, int top, int width, int height, const std::vector<int>& codes,
-                  int min_code_size = 2, int flags = 0) {
-  Image image;
-  image.left = left;
-  image.top = top;
-  image.width = width;
-  image.height = height;
-  image.flags = flags;
-  image.min_code_size = min_code_size;
-  image.data = sub_blocks(pack_codes(min_code_size, codes));
-  return image;
-}
-
 }  // namespace
 
 TEST_F(RasterTest, CodesAndTheTable) {

@@ -315,15 +315,7 @@ using ReferenceDecoder = PictureFolder;
 
 Image coded(int left, int top, int width, int height, int min_code_size,
             const std::vector<int>& codes, int flags = 0) {
-  Image image;
-  image.left = left;
-  image.top = top;
-  image.width = width;
-  image.height = height;
-  image.flags = flags;
-  image.min_code_size = min_code_size;
-  image.data = sub_blocks(pack_codes(min_code_size, codes));
-  return image;
+  return coded_image(left, top, width, height, codes, min_code_size, flags);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ namespace {
 
 // Space-separated tokens: a key name of more than one character is that key;
 // any other token is typed character by character.
-std::vector<Key> keys_of(std::string_view spec) {
+std::vector<Key> keys_of(std::string_view names) {
   std::vector<Key> keys;
-  std::istringstream in{std::string(spec)};
+  std::istringstream in{std::string(names)};
   for (std::string token; in >> token;) {
     if (token.size() > 1) {
       if (const auto press = press_from_name(token)) {
@@ -86,9 +86,9 @@ struct Editing {
     locate(*t, row, column);
     begin_line(*t, editor);
   }
-  KeyOutcome press(std::string_view spec) {
+  KeyOutcome press(std::string_view names) {
     KeyOutcome last = KeyOutcome::editing;
-    for (const Key& key : keys_of(spec)) last = apply_key(*t, editor, key);
+    for (const Key& key : keys_of(names)) last = apply_key(*t, editor, key);
     return last;
   }
   int row() const { return t.machine->console.row; }

@@ -175,17 +175,17 @@ TEST_F(PictureSet, EveryImageBeginsWithAClearCode) {
 // force; a viewer scopes a local table to its own image. Both must show the
 // same picture, and it must be the picture that was drawn.
 TEST_F(PictureSet, LoaderAndViewersShowTheDrawnPicture) {
-  for (const PictureSpec& spec : picture_set()) {
-    SCOPED_TRACE(std::string(spec.file_name));
+  for (const PictureSpec& listing : picture_set()) {
+    SCOPED_TRACE(std::string(listing.file_name));
     auto view = std::make_unique<ScreenView>();
-    ASSERT_EQ(view_gif(file(spec.file_name), *view), "");
+    ASSERT_EQ(view_gif(file(listing.file_name), *view), "");
     int differ = 0;
     for (std::size_t i = 0; i < view->pixels.size(); ++i)
       if (!(view->palette[view->pixels[i]] == view->scoped[i])) ++differ;
     EXPECT_EQ(differ, 0) << "pixels that change colour under the loader's table";
 
     // Paint the images as they were meant, straight from the generator.
-    const GifPicture drawn = make_picture(spec);
+    const GifPicture drawn = make_picture(listing);
     std::array<std::uint8_t, kScreenPixels> expected{};
     for (const GifImage& image : drawn.images)
       for (int y = 0; y < image.height; ++y)

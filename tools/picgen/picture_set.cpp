@@ -60,8 +60,8 @@ std::uint64_t seed_of(std::string_view name) {
   return h;
 }
 
-std::string comment_for(const PictureSpec& spec) {
-  return "Voldram picture " + std::string(spec.file_name) + ", drawn by voldram-picgen";
+std::string comment_for(const PictureSpec& listing) {
+  return "Voldram picture " + std::string(listing.file_name) + ", drawn by voldram-picgen";
 }
 
 // The smallest rectangle holding every pixel that differs between two canvases.
@@ -98,10 +98,10 @@ std::vector<GifImage> layers_of(const Scene& s) {
   return images;
 }
 
-GifPicture package(const Scene& s, const PictureSpec& spec) {
+GifPicture package(const Scene& s, const PictureSpec& listing) {
   GifPicture g;
-  const ColourTable full = table_of(s.palette, spec.table_size);
-  switch (spec.format) {
+  const ColourTable full = table_of(s.palette, listing.table_size);
+  switch (listing.format) {
     case Format::plain_87a:
       g.gif89 = false;
       g.global_table = full;
@@ -113,10 +113,10 @@ GifPicture package(const Scene& s, const PictureSpec& spec) {
     case Format::interlaced:
       g.global_table = full;
       g.images.push_back(image_of(s.canvas, 0, 0, kScreenWidth, kScreenHeight));
-      g.images.back().interlaced = spec.format == Format::interlaced;
-      g.images.back().control_block = spec.format == Format::controlled;
-      if (spec.format == Format::commented || spec.format == Format::interlaced)
-        g.comments.push_back(comment_for(spec));
+      g.images.back().interlaced = listing.format == Format::interlaced;
+      g.images.back().control_block = listing.format == Format::controlled;
+      if (listing.format == Format::commented || listing.format == Format::interlaced)
+        g.comments.push_back(comment_for(listing));
       break;
     case Format::local_only:
       g.images.push_back(image_of(s.canvas, 0, 0, kScreenWidth, kScreenHeight));
@@ -126,16 +126,16 @@ GifPicture package(const Scene& s, const PictureSpec& spec) {
       ColourTable grey;
       for (int i = 0; i < 16; ++i) grey.push_back(rgb(i * 17, i * 17, i * 17));
       g.global_table = grey;
-      g.comments.push_back(comment_for(spec));
+      g.comments.push_back(comment_for(listing));
       g.images.push_back(image_of(s.canvas, 0, 0, kScreenWidth, kScreenHeight));
       g.images.back().local_table = full;
       break;
     }
     case Format::layered:
     case Format::layered_local: {
-      g.comments.push_back(comment_for(spec));
+      g.comments.push_back(comment_for(listing));
       g.images = layers_of(s);
-      if (spec.format == Format::layered) {
+      if (listing.format == Format::layered) {
         g.global_table = full;
       } else {
         // The base shows the late entries as black; only the last image,
@@ -157,10 +157,10 @@ GifPicture package(const Scene& s, const PictureSpec& spec) {
 
 const std::array<PictureSpec, 35>& picture_set() { return kPictures; }
 
-GifPicture make_picture(const PictureSpec& spec) {
-  auto scene = new_scene(seed_of(spec.file_name));
-  spec.draw(*scene);
-  return package(*scene, spec);
+GifPicture make_picture(const PictureSpec& listing) {
+  auto scene = new_scene(seed_of(listing.file_name));
+  listing.draw(*scene);
+  return package(*scene, listing);
 }
 
 std::vector<std::string> write_all(const std::filesystem::path& folder) {
@@ -168,8 +168,8 @@ std::vector<std::string> write_all(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return {folder.string() + ": " + ec.message()};
-  for (const PictureSpec& spec : kPictures)
-    if (std::string e = write_gif(folder / spec.file_name, make_picture(spec)); !e.empty())
+  for (const PictureSpec& listing : kPictures)
+    if (std::string e = write_gif(folder / listing.file_name, make_picture(listing)); !e.empty())
       errors.push_back(e);
   return errors;
 }

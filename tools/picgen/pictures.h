@@ -36,7 +36,7 @@ struct PictureSpec {
 const std::array<PictureSpec, 35>& picture_set();
 
 // Draws one picture and lays it out as its format says.
-GifPicture make_picture(const PictureSpec& spec);
+GifPicture make_picture(const PictureSpec& listing);
 // Writes all 35 files into the folder; returns the errors (empty on success).
 std::vector<std::string> write_all(const std::filesystem::path& folder);
 
