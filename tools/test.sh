@@ -24,7 +24,7 @@ step "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DVOLDRAM_WERROR=$werror -DVOLDRAM_SANITIZE=address,undefined >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE no-sanitizer
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 if [ -f tests/host/CMakeLists.txt ]; then
   step "ThreadSanitizer on the window host's threads"
