@@ -25,8 +25,11 @@ void ScriptHost::close_display() {
 
 std::uint32_t ScriptHost::centiseconds_of_day() {
   // clock_ ticks of 65536 / 1193182 s, in whole hundredths.
-  const std::uint64_t elapsed = clock_ * tick_divisor * 100 / pit_hz;
-  return static_cast<std::uint32_t>((options_.start_centiseconds + elapsed) % centiseconds_per_day);
+  // 128 bits, so that no count of scripted ticks can overflow the product.
+  const auto elapsed = static_cast<std::uint64_t>(static_cast<unsigned __int128>(clock_) *
+                                                  tick_divisor * 100 / pit_hz);
+  return static_cast<std::uint32_t>((options_.start_centiseconds + elapsed % centiseconds_per_day) %
+                                    centiseconds_per_day);
 }
 
 void ScriptHost::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) {
