@@ -58,6 +58,18 @@ Expected expected_screen(const GifPicture& decoded) {
   return e;
 }
 
+// Shows pic.gif on a fresh screen and compares screen and palette with
+// what giflib's reading predicts.
+void expect_loader_draws(TestMachine& t, const Expected& expected) {
+  start_screen(t);
+  ASSERT_EQ(show(t, "pic.gif"), -1);
+  const auto screen = screen_pixels(t);
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < screen.size(); ++i) differ += screen[i] != expected.screen[i];
+  EXPECT_EQ(differ, 0U);
+  EXPECT_EQ(palette_of(t), expected.palette);
+}
+
 GifPicture make_picture(int sw, int sh, std::vector<giflib_codec::Rgb> global,
                         std::vector<GifImage> images) {
   GifPicture p;
@@ -125,13 +137,7 @@ TEST_F(GiflibCrossCheck, EncodedByGiflibDecodedAlike) {
 
     write_file("pic.gif", file);
     TestMachine t;
-    start_screen(t);
-    ASSERT_EQ(show(t, "pic.gif"), -1);
-    const auto screen = screen_pixels(t);
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < screen.size(); ++i) differ += screen[i] != expected.screen[i];
-    EXPECT_EQ(differ, 0U);
-    EXPECT_EQ(palette_of(t), expected.palette);
+    expect_loader_draws(t, expected);
     EXPECT_EQ(t->console.row, 1);  // no message
   }
 }
@@ -197,12 +203,6 @@ TEST_F(GiflibCrossCheck, EncodedByImageMagickDecodedAlike) {
     const Expected expected = expected_screen(*decoded);
 
     TestMachine t;
-    start_screen(t);
-    ASSERT_EQ(show(t, "pic.gif"), -1);
-    const auto screen = screen_pixels(t);
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < screen.size(); ++i) differ += screen[i] != expected.screen[i];
-    EXPECT_EQ(differ, 0U);
-    EXPECT_EQ(palette_of(t), expected.palette);
+    expect_loader_draws(t, expected);
   }
 }
