@@ -52,7 +52,7 @@ wait_for() {
   shift 2
   local end=$((SECONDS + seconds))
   until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || fail "timed out waiting for $what"
+    [ $SECONDS -lt $end ] || fail "timed out waiting for $what (the window: $(look 2>&1))"
     sleep 0.05
   done
 }

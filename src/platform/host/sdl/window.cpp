@@ -25,14 +25,19 @@ constexpr auto after_key = std::chrono::milliseconds(3);
 // How long after the window first shows its frame is looked for.
 constexpr auto frame_wait = std::chrono::seconds(3);
 
+// After a change of the window, a few frames are drawn whatever the screen
+// does: a driver may resize its buffers a frame or two after the window's
+// events, and a frame drawn before that would stay on show.
+constexpr int redraws_after_change = 3;
+
 struct Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   bool vsync = false;
   bool shown = false;
   bool fullscreen = false;
-  bool stale = true;    // the output needs drawing whether or not the screen changed
-  bool framed = false;  // fitted to the desktop with the window manager's frame
+  int stale = redraws_after_change;  // frames to draw whether or not the screen changed
+  bool framed = false;               // fitted to the desktop with the window manager's frame
   Clock::time_point shown_at{};
 };
 
@@ -108,7 +113,7 @@ void show_window(Window& w) {
 void toggle_fullscreen(Window& w) {
   w.fullscreen = !w.fullscreen;
   SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  w.stale = true;
+  w.stale = redraws_after_change;
 }
 
 }  // namespace
@@ -147,7 +152,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_process(gate, beeper, 0);
           if (w.shown) fit_frame(w);
-          w.stale = true;
+          w.stale = redraws_after_change;
           break;
         case SDL_KEYDOWN:
           keys = true;
@@ -166,7 +171,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
             switch (static_cast<WindowRequest>(e.user.code)) {
               case WindowRequest::show:
                 show_window(w);
-                w.stale = true;
+                w.stale = redraws_after_change;
                 break;
               case WindowRequest::close:
                 SDL_HideWindow(w.window);
@@ -203,10 +208,10 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     if (w.shown) {
       const bool changed = refresh_frame(*presenter, machine->display);
       if (changed && hooks.changed) hooks.changed(*presenter);
-      if (changed || w.stale) {
+      if (changed || w.stale > 0) {
         draw_frame(*presenter);
         SDL_RenderPresent(w.renderer);
-        w.stale = false;
+        if (w.stale > 0) --w.stale;
         presented = true;
         if (changed && hooks.presented) hooks.presented(*presenter);
       }
