@@ -21,6 +21,9 @@ struct Machine {
   TextConsole console;
   Keyboard keyboard;
   Rng rng;
+  // The player's choice to calm the final stage's flashes: the scenes drop
+  // their holds after full-screen fills.
+  bool calm = false;
 };
 
 }  // namespace platform
