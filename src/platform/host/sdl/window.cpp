@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/host/sdl/beep.h"
 #include "platform/host/sdl/key_map.h"
 #include "platform/host/sdl/presenter.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/host/sdl/system.h"
 #include "platform/machine.h"
 
 namespace platform::sdl {
@@ -42,8 +44,7 @@ struct Window {
 };
 
 [[noreturn]] void cannot_open() {
-  std::fprintf(stderr, "voldram: cannot open a window: %s\n", SDL_GetError());
-  std::fflush(stderr);
+  report_start_failure(std::string("voldram: cannot open a window: ") + SDL_GetError());
   std::_Exit(1);
 }
 
