@@ -36,12 +36,11 @@ struct InputFile {
 // directory that differs only in letter case is opened instead (pictures
 // copied from old disks are often upper case); of several such names, the
 // smallest in byte order. Where the system's own names ignore letter case
-// (Windows), they do so along the whole path. Returns 0, or the error code of the failure: 53 no such file, 76 no
-// such directory, 64 a name with a control character, a double quote or one
-// of + , : ; < = > [ ] |, 75 access refused, too many open files or not a
-// plain file, 70 a locked file, 68 no such device, 72 an unreadable medium,
-// 57 any other failure, 7 no memory for the buffer. Never creates, alters or
-// deletes a file.
+// (Windows), they do so along the whole path. Returns 0, or the error code of the failure: 53 no
+// such file, 76 no such directory, 64 a name with a control character, a double quote or one of + ,
+// : ; < = > [ ] |, 75 access refused, too many open files or not a plain file, 70 a locked file, 68
+// no such device, 72 an unreadable medium, 57 any other failure, 7 no memory for the buffer. Never
+// creates, alters or deletes a file.
 int open_input_file(InputFile& file, std::string_view name);
 
 void close_input_file(InputFile& file);

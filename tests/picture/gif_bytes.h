@@ -186,8 +186,8 @@ class PictureFolder : public ::testing::Test {
     // A folder of its own: create_directory says false for a name in use.
     std::random_device random;
     for (int tries = 0; tries < 100 && folder_.empty(); ++tries) {
-      const auto candidate = std::filesystem::temp_directory_path() /
-                             ("voldram-picture-" + std::to_string(random()));
+      const auto candidate =
+          std::filesystem::temp_directory_path() / ("voldram-picture-" + std::to_string(random()));
       std::error_code ec;
       if (std::filesystem::create_directory(candidate, ec)) folder_ = candidate;
     }

@@ -197,6 +197,11 @@ done
 for k in {a..z} {0..9} minus equal Return; do keys+=("alt+$k"); done
 for k in Tab F{1..12} {a..z}; do keys+=("shift+$k"); done
 for k in F{1..12}; do keys+=("ctrl+$k" "alt+$k"); done
+# Without the window manager, whose own keys (Alt with a digit changes the
+# desktop) would hide the window: here every key reaches the game.
+kill "$wm_pid"
+wait "$wm_pid" 2>/dev/null || true
+wm_pid=""
 RANDOM=16
 end=$((SECONDS + random_seconds))
 runs=0
