@@ -41,13 +41,16 @@ enum class Fill {
 
 // The corner (320, 200) is cut back to (319, 199): every pixel becomes c.
 //
-// Calm drops the holds. The fills of a run then follow each other within
-// microseconds, but the window shows the screen at its next frame whenever a
-// byte has changed, so it could still catch any fill of the run, now and
-// then, as a flash of its own. Deviation: so calm draws only the last fill of
-// a run. Each run reaches the screen as one colour change, the screen is the
-// same at every pause and at the end, and no scene changes the whole screen's
-// colour more than once (the combo's later runs paint the 15 already there).
+// Deviation: calm drops the holds and draws only the last fill of a run.
+// Without holds the fills of a run follow each other within microseconds,
+// but the window shows the screen at its next frame whenever a byte has
+// changed, so it could still catch any one of them as a flash of its own.
+// Drawn once, a run reaches the screen as one colour change, and the screen
+// is the same at every pause and at the end. No scene then changes the whole
+// screen's colour more than once (the combo's later runs paint the 15 already
+// there), and the quickest the stage can go is a fill, the battle picture
+// over it, and after an enemy scene of at least 0.6 s the next fill: no more
+// than three changes a second.
 void fill_screen(Machine& m, std::int16_t c, Fill then) {
   if (m.calm) {
     if (then == Fill::last) platform::fill_box(m, 0, 0, 320, 200, c);

@@ -315,8 +315,8 @@ TEST(Effects, CombosTrailReachesTheScreenOnlyWhileSweepIsSmall) {
   };
   // Sweep 1 is never met in play: its last circle on the screen has no more
   // than its left end there, at x 319.
-  const Case cases[] = {
-      {0, 107, 318}, {1, 107, 319}, {200, 39, 318}, {260, 17, 318}, {325, 0, 0}, {785, 0, 0}};
+  const Case cases[] = {{0, 107, 318},  {1, 107, 319}, {200, 39, 318},
+                        {260, 17, 318}, {325, 0, 0},   {785, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("sweep " + std::to_string(c.sweep));
     SceneFixture f;
