@@ -53,8 +53,9 @@ fetch_sources() {
   echo "deb-src $uri $suite main" >"$apt/sources.list"
   local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
     -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root)
-  apt-get "${opts[@]}" update -q
-  (cd "$deps/src" && apt-get "${opts[@]}" source -q "$@")
+  apt-get "${opts[@]}" update -qq
+  (cd "$deps/src" && apt-get "${opts[@]}" source -qq "$@" >"$deps/source.log" 2>&1) ||
+    { cat "$deps/source.log"; return 1; }
 }
 
 # One source folder: the package's unpacked source.
@@ -86,8 +87,13 @@ if [ ! -f "$deps_stamp" ]; then
 fi
 
 step "pictures and the headless runner, natively"
+native_targets=(pictures voldram-replay)
+if $run_tests; then
+  bash tools/install-deps.sh  # the native build's window test tool
+  native_targets+=(x_window_tool)
+fi
 cmake -S . -B "$native" -DVOLDRAM_WERROR=$werror >/dev/null
-cmake --build "$native" -j "$jobs" --target pictures voldram-replay
+cmake --build "$native" -j "$jobs" --target "${native_targets[@]}"
 
 step "the game for Windows"
 game_start=$SECONDS
