@@ -53,7 +53,16 @@ for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
 
 # One Wine server for the whole run, so that each program starts quickly.
-[ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i >/dev/null 2>&1
+# A prefix whose making was cut short is made again: Wine would mend it at
+# the next program's start, ending the programs that run meanwhile.
+if [ ! -f "$WINEPREFIX/.voldram-ready" ]; then
+  rm -rf "$WINEPREFIX"
+  # It says it failed for the 32-bit part, which a 64-bit prefix does without.
+  "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || true
+  "$wineserver" -w
+  [ -f "$WINEPREFIX/system.reg" ] || fail "no Wine prefix: $(cat "$work/wineboot.log")"
+  touch "$WINEPREFIX/.voldram-ready"
+fi
 "$wineserver" -p
 
 echo "unit tests under Wine"

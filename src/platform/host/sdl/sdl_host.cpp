@@ -1,7 +1,5 @@
 #include "platform/host/sdl/sdl_host.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -105,8 +103,7 @@ void SdlHost::exit_process(int status) {
   if (!request(WindowRequest::exit, status)) {
     // No window's thread to ask, or it is already ending the process.
     if (gate_.request_event == 0) {
-      std::fflush(nullptr);
-      std::_Exit(status);
+      end_process_now(status);
     }
   }
   // The window's thread ends the process; the game goes no further.

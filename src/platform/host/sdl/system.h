@@ -21,6 +21,11 @@ struct QuietStderr {
   int saved;
 };
 
+// Ends the process with `status` at once, standard streams flushed, without
+// running the libraries' exit code: the window host has closed what it
+// opened, and the game thread may be anywhere.
+[[noreturn]] void end_process_now(int status);
+
 // Tells the player why the game cannot start: one line on standard error,
 // and where a program has no terminal, a message box as well.
 void report_start_failure(std::string_view line);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform::sdl {
 
@@ -26,6 +27,11 @@ QuietStderr::~QuietStderr() {
     dup2(saved, 2);
     close(saved);
   }
+}
+
+void end_process_now(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 void report_start_failure(std::string_view line) {

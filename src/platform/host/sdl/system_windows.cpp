@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace platform::sdl {
@@ -28,6 +30,15 @@ QuietStderr::~QuietStderr() {
     _dup2(saved, 2);
     _close(saved);
   }
+}
+
+// The system's own exit would first wind down every library, which under
+// Wine can outlast the patience of its server: it then kills the process,
+// and the exit status is lost. Terminating skips that, keeping the status.
+void end_process_now(int status) {
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  std::_Exit(status);
 }
 
 void report_start_failure(std::string_view line) {

@@ -3,8 +3,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,7 +43,7 @@ struct Window {
 
 [[noreturn]] void cannot_open() {
   report_start_failure(std::string("voldram: cannot open a window: ") + SDL_GetError());
-  std::_Exit(1);
+  end_process_now(1);
 }
 
 [[noreturn]] void end_process(SdlGate& gate, Beeper& beeper, int status) {
@@ -56,8 +54,7 @@ struct Window {
   }
   close_beeper(beeper);
   SDL_Quit();
-  std::fflush(nullptr);
-  std::_Exit(status);
+  end_process_now(status);
 }
 
 Size usable_size() {
