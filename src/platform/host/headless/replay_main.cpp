@@ -1,5 +1,6 @@
 // voldram-replay: runs the game on the scripted headless host.
-//   voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--start-time HH:MM:SS.CC]
+//   voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--calm]
+//                  [--start-time HH:MM:SS.CC]
 // Standard output: the trace, then "script ended" when the script ran out.
 // Standard error: the game's report lines ("voldram-replay: map2.gif: File
 // Not Found"), and what was wrong with the arguments or the script.
@@ -22,7 +23,7 @@ constexpr int usage_status = 2;
 
 int usage(const std::string& what) {
   std::cerr << "voldram-replay: " << what << "\n"
-            << "usage: voldram-replay [--script FILE] [--snapshots DIR] [--trace] "
+            << "usage: voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--calm] "
                "[--start-time HH:MM:SS.CC]\n";
   return usage_status;
 }
@@ -35,11 +36,14 @@ int main(int argc, char** argv) {
   options.out = &std::cout;
   options.report = &std::cerr;
   std::optional<std::string> script_path;
+  bool calm = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--trace") {
       options.trace = &std::cout;
+    } else if (arg == "--calm") {
+      calm = true;
     } else if (arg == "--script" && has_value) {
       script_path = argv[++i];
     } else if (arg == "--snapshots" && has_value) {
@@ -70,6 +74,7 @@ int main(int argc, char** argv) {
 
   ScriptHost host(std::move(*events), options);
   auto machine = std::make_unique<platform::Machine>(host);
+  machine->calm = calm;
   host.bind(*machine);
   try {
     run_program(*machine);
