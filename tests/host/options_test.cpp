@@ -20,7 +20,10 @@ TEST(Options, ParsesTheGnuForms) {
       {{"--pictures=a=b"}, OptionsOutcome::play, {false, false, "a=b", "", ""}, ""},
       // The next word is the argument, whatever it looks like.
       {{"--pictures", "--calm"}, OptionsOutcome::play, {false, false, "--calm", "", ""}, ""},
-      {{"--record", "r.txt", "--replay=p.txt"}, OptionsOutcome::play, {false, false, "", "r.txt", "p.txt"}, ""},
+      {{"--record", "r.txt", "--replay=p.txt"},
+       OptionsOutcome::play,
+       {false, false, "", "r.txt", "p.txt"},
+       ""},
       // The later of two wins.
       {{"--pictures=a", "--pictures=b"}, OptionsOutcome::play, {false, false, "b", "", ""}, ""},
       {{"--calm", "--help", "--bogus"}, OptionsOutcome::help, {}, ""},
@@ -29,9 +32,18 @@ TEST(Options, ParsesTheGnuForms) {
       {{"-h"}, OptionsOutcome::error, {}, "voldram: unknown option '-h'"},
       {{"fullscreen"}, OptionsOutcome::error, {}, "voldram: unknown option 'fullscreen'"},
       {{"--calm=yes"}, OptionsOutcome::error, {}, "voldram: option '--calm' takes no argument"},
-      {{"--pictures"}, OptionsOutcome::error, {}, "voldram: option '--pictures' needs an argument DIR"},
-      {{"--pictures="}, OptionsOutcome::error, {}, "voldram: option '--pictures' needs an argument DIR"},
-      {{"--replay"}, OptionsOutcome::error, {}, "voldram: option '--replay' needs an argument FILE"},
+      {{"--pictures"},
+       OptionsOutcome::error,
+       {},
+       "voldram: option '--pictures' needs an argument DIR"},
+      {{"--pictures="},
+       OptionsOutcome::error,
+       {},
+       "voldram: option '--pictures' needs an argument DIR"},
+      {{"--replay"},
+       OptionsOutcome::error,
+       {},
+       "voldram: option '--replay' needs an argument FILE"},
   };
   for (const auto& c : cases) {
     std::string named;

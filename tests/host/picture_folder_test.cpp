@@ -56,18 +56,20 @@ TEST(PictureFolder, GivenFolderIsTakenWhateverItHolds) {
   const PictureFolderChoice choice = t.choose((t.root / "given").string());
   EXPECT_EQ(choice.folder, t.root / "given");
   EXPECT_FALSE(choice.found);
-  EXPECT_EQ(looked_line(choice), "no pictures: intro1.gif is in none of " + (t.root / "given").string());
+  EXPECT_EQ(looked_line(choice),
+            "no pictures: intro1.gif is in none of " + (t.root / "given").string());
 }
 
 TEST(PictureFolder, NoneHoldingItStaysHereAndSaysWhereItLooked) {
   Tree t;
-  t.picture("exe/pictures", "intro2.gif");     // not the title
+  t.picture("exe/pictures", "intro2.gif");                   // not the title
   fs::create_directory(t.root / "exe/pictures/intro1.gif");  // a folder of that name is no picture
   const PictureFolderChoice choice = t.choose();
   EXPECT_FALSE(choice.found);
   EXPECT_EQ(choice.folder, t.root / "here");
-  EXPECT_EQ(looked_line(choice), "no pictures: intro1.gif is in none of " + (t.root / "here").string() +
-                                     ", " + (t.root / "exe/pictures").string() + ", " +
+  EXPECT_EQ(looked_line(choice), "no pictures: intro1.gif is in none of " +
+                                     (t.root / "here").string() + ", " +
+                                     (t.root / "exe/pictures").string() + ", " +
                                      (t.root / "share/voldram/pictures").string());
   // An executable's folder not known: only here.
   EXPECT_EQ(choose_picture_folder("", t.root / "here", "", "../share").looked.size(), 1u);

@@ -42,7 +42,7 @@ TEST(Screenshot, EachScreenPixelIsFourWideAndFourPointEightTall) {
   // Screen row 0 covers output rows 0 to 4, row 1 rows 4.8 to 9.6: 5 to 9.
   const struct {
     int x, y, sx, sy;
-  } cases[] = {{0, 0, 0, 0}, {3, 4, 0, 0}, {4, 5, 1, 1}, {1279, 959, 319, 199},
+  } cases[] = {{0, 0, 0, 0},         {3, 4, 0, 0}, {4, 5, 1, 1}, {1279, 959, 319, 199},
                {640, 480, 160, 100}, {7, 9, 1, 1}, {8, 10, 2, 2}};
   for (const auto& c : cases) {
     EXPECT_EQ(at(c.x, c.y), frame[c.sy * 320 + c.sx]) << c.x << "," << c.y;

@@ -95,8 +95,8 @@ TEST_F(FilesTest, FailuresToOpen) {
     } else {
       EXPECT_EQ(show(t, c.name), 1);
       EXPECT_TRUE(has_line(t, "fatal_error " + std::to_string(c.code)));
-      EXPECT_EQ(t.reports.str(), named + std::string(platform::error_message(c.code)) +
-                                     " (error " + std::to_string(c.code) + ")\n");
+      EXPECT_EQ(t.reports.str(), named + std::string(platform::error_message(c.code)) + " (error " +
+                                     std::to_string(c.code) + ")\n");
     }
   }
   EXPECT_FALSE(std::filesystem::exists("missing.gif"));

@@ -95,7 +95,8 @@ GameResult play(const Game& game) {
   }
   // The fatal error report ends with the failure status, every other end with 0.
   const int expected = fatal ? 1 : 0;
-  if (result.status != expected || lines.empty() || lines.back() != "exit " + std::to_string(expected))
+  if (result.status != expected || lines.empty() ||
+      lines.back() != "exit " + std::to_string(expected))
     return result;
   if (fatal) {
     result.ending = Ending::fatal_error;

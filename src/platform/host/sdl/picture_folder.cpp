@@ -24,8 +24,7 @@ bool holds_pictures(const fs::path& folder) {
   std::error_code ec;
   if (fs::is_regular_file(folder / marker_picture, ec)) return true;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (is_marker_name(it->path().filename().string()) &&
-        it->is_regular_file(ec)) {
+    if (is_marker_name(it->path().filename().string()) && it->is_regular_file(ec)) {
       return true;
     }
   }

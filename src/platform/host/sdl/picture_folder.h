@@ -12,9 +12,9 @@ namespace platform::sdl {
 inline constexpr const char* marker_picture = "intro1.gif";
 
 struct PictureFolderChoice {
-  std::filesystem::path folder;                // the folder to make current
-  bool found = false;                          // it holds the marker picture
-  std::vector<std::filesystem::path> looked;   // every folder looked at, in order
+  std::filesystem::path folder;               // the folder to make current
+  bool found = false;                         // it holds the marker picture
+  std::vector<std::filesystem::path> looked;  // every folder looked at, in order
 };
 
 // True when `folder` holds the marker picture, in any letter case (pictures

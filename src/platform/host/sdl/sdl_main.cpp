@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   }
   const Options& options = parsed.options;
   if (!options.record.empty() || !options.replay.empty()) {
-    std::fprintf(stderr, "voldram: recordings (--record, --replay) are not supported by this build\n");
+    std::fprintf(stderr,
+                 "voldram: recordings (--record, --replay) are not supported by this build\n");
     return usage_status;
   }
 

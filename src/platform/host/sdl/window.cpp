@@ -62,11 +62,12 @@ void check_display() {
   if (name != "offscreen" && name != "dummy") return;
   auto described = [](const char* variable) {
     const char* value = SDL_getenv(variable);
-    return std::string(variable) +
-           (value != nullptr && *value != '\0' ? " is \"" + std::string(value) + "\"" : " is not set");
+    return std::string(variable) + (value != nullptr && *value != '\0'
+                                        ? " is \"" + std::string(value) + "\""
+                                        : " is not set");
   };
-  const std::string reason = "no display found (" + described("DISPLAY") + ", " +
-                             described("WAYLAND_DISPLAY") + ")";
+  const std::string reason =
+      "no display found (" + described("DISPLAY") + ", " + described("WAYLAND_DISPLAY") + ")";
   SDL_Quit();
   cannot_open(reason.c_str());
 }
