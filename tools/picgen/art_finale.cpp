@@ -135,6 +135,7 @@ void draw_final_battle(Scene& s) {
   draw_smoke(s, 150, 176, 40, 20, 9, 10, 0.8f);
   draw_cannon(s, {{44, 172, 1.0f, 1, 0}, 0.24f, 0, false});
   draw_tank(s, {{70, 194, 1.0f, 1, 0}, 0.0f, 0, false});
+  draw_command_panel(s, stone);
 }
 
 void draw_victory(Scene& s) {

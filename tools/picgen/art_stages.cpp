@@ -3,6 +3,7 @@
 // in the lower third and on the right, so the battle screen's top left stays
 // calm for the game's text.
 
+#include "lettering.h"
 #include "pictures.h"
 #include "scenery.h"
 
@@ -11,7 +12,7 @@ namespace picgen {
 namespace {
 
 struct StageRamps {
-  Ramp sky, far, ground, detail, mist, spray;
+  Ramp sky, far, ground, detail, mist, spray, caption;
 };
 
 struct Cast {
@@ -113,6 +114,7 @@ StageRamps stage_palette(Scene& s, int stage, float flash) {
       break;
   }
   (void)flash;
+  r.caption = add_ramp(p, {rgb(150, 84, 16), rgb(255, 204, 80), rgb(255, 250, 214)}, 6);
   return r;
 }
 
@@ -444,7 +446,52 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
   }
 }
 
+// What the player's command or the enemy's move was, named along the bottom
+// between the heroes and the enemy, so a scene seen for a moment still reads.
+std::string_view move_name(Moment m) {
+  switch (m) {
+    case Moment::tank_attack: return "TANK ATTACK";
+    case Moment::cannon_attack: return "CANNON ATTACK";
+    case Moment::tank_special: return "TANK SPECIAL";
+    case Moment::cannon_special: return "CANNON SPECIAL";
+    case Moment::combo: return "COMBO ATTACK";
+    case Moment::enemy_attack: return "ENEMY ATTACK";
+    case Moment::enemy_special: return "ENEMY SPECIAL";
+    case Moment::battle: break;
+  }
+  return "";
+}
+
+void move_caption(Scene& s, const StageRamps& r, Moment m) {
+  const std::string_view name = move_name(m);
+  if (name.empty()) return;
+  constexpr float kHeight = 10, kCentre = 178, kTop = 187;
+  const float half = block_text_width(name, kHeight) / 2 + 6;
+  // A dark plate with a brass rim, open at the bottom edge of the screen.
+  const int x0 = static_cast<int>(kCentre - half), x1 = static_cast<int>(kCentre + half);
+  fill_rect(s.canvas, x0, 184, x1, kScreenHeight, [&](int x, int y) {
+    if (y == 184 || x == x0 || x == x1 - 1) return r.caption.at(1);
+    return kInkBlack;
+  });
+  LetterStyle style{r.caption, r.caption, kInkBlack, -1, 0, 0, 1};
+  draw_block_caption(s.canvas, name, kCentre, kTop, kHeight, style);
+}
+
 }  // namespace
+
+// The command line: the game reads the player's command on text row 12 from
+// the left edge, and its cursor inverts the low four bits of what it covers.
+// A panel of entry 0 there turns the cursor white and the typed digits stand
+// out; its rim ties it into the scene.
+void draw_command_panel(Scene& s, Ramp rim) {
+  constexpr int kTop = 88, kBottom = 96, kRight = 128;
+  fill_rect(s.canvas, 0, kTop - 1, kRight + 2, kBottom + 1, [&](int x, int y) {
+    if (y == kTop - 1) return rim.top();
+    if (y == kBottom || x == kRight + 1) return rim.at(rim.count / 3);
+    if (x == kRight) return rim.at(rim.count / 2);
+    return kInkBlack;
+  });
+}
 
 void draw_stage(Scene& s, int stage, Moment m) {
   const Cast c = cast_for(stage, m);
@@ -466,6 +513,8 @@ void draw_stage(Scene& s, int stage, Moment m) {
     enemy = draw_emplacement(s, c.enemy, r.ground);
   if (stage == 3) snowfall(s, r, 90 + static_cast<std::uint32_t>(m));
   stage_action(s, stage, m, c, r, tank, cannon, enemy);
+  if (m == Moment::battle) draw_command_panel(s, s.inks.steel);
+  move_caption(s, r, m);
 }
 
 }  // namespace picgen
