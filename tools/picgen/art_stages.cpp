@@ -219,6 +219,9 @@ void forest_backdrop(Scene& s, const StageRamps& r, bool splintered) {
 
 void snow_backdrop(Scene& s, const StageRamps& r) {
   sky_gradient(s, r.sky, 0, 106, 0.15f, 1.0f);
+  // The floor of the valley in haze, where the foothills leave gaps above the snowfield.
+  fill_rect(s.canvas, 0, 106, kScreenWidth, 118,
+            [&](int x, int y) { return tone(r.far, 0.62f + 0.02f * (y - 106), x, y); });
   // Soft bands of overcast.
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < kScreenWidth; ++x) {
@@ -485,9 +488,8 @@ void move_caption(Scene& s, const StageRamps& r, Moment m) {
 // out; its rim ties it into the scene.
 void draw_command_panel(Scene& s, Ramp rim) {
   constexpr int kTop = 88, kBottom = 96, kRight = 128;
-  fill_rect(s.canvas, 0, kTop - 1, kRight + 2, kBottom + 1, [&](int x, int y) {
+  fill_rect(s.canvas, 0, kTop - 1, kRight + 1, kBottom, [&](int x, int y) {
     if (y == kTop - 1) return rim.top();
-    if (y == kBottom || x == kRight + 1) return rim.at(rim.count / 3);
     if (x == kRight) return rim.at(rim.count / 2);
     return kInkBlack;
   });
