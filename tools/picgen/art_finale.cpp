@@ -112,14 +112,17 @@ void armour_plate(Scene& s, Ramp metal, int x0, int y0, int x1, int y1, int lean
       // Rivets: a 2x2 head, lit above left, a shadow below right.
       const bool on_row = v == kInset || rv == kInset + 1;
       const bool on_column = u == kInset || ru == kInset + 1;
-      auto head = [&](int a, int ra) { return a >= kInset && ra >= kInset && (a - kInset) % kPitch < 2; };
+      auto head = [&](int a, int ra) {
+        return a >= kInset && ra >= kInset && (a - kInset) % kPitch < 2;
+      };
       if ((on_row && head(u, ru)) || (on_column && head(v, rv))) t = 0.98f;
       const bool below_row = v == kInset + 1 || rv == kInset;
       const bool beside_column = u == kInset + 1 || ru == kInset;
       if ((below_row && head(u, ru) && (u - kInset) % kPitch == 1) ||
           (beside_column && head(v, rv) && (v - kInset) % kPitch == 1))
         t = 0.05f;
-      s.canvas.set(x + shift(y), y, t < 0 ? kInkBlack : tone(metal, t + 0.4f * light_at(s, x, y), x, y));
+      s.canvas.set(x + shift(y), y,
+                   t < 0 ? kInkBlack : tone(metal, t + 0.4f * light_at(s, x, y), x, y));
     }
 }
 
@@ -186,8 +189,8 @@ void draw_victory(Scene& s) {
   // It follows the desert and the forest battle alike: an overcast evening
   // after the fighting, bare churned earth, no sun and nothing of either place.
   s.inks = add_unit_inks(p, EnemyLook::burnt, {rgb(255, 226, 196), 0.12f});
-  const Ramp sky = add_ramp(
-      p, {rgb(34, 36, 52), rgb(90, 86, 100), rgb(166, 146, 136), rgb(226, 196, 160)}, 12);
+  const Ramp sky =
+      add_ramp(p, {rgb(34, 36, 52), rgb(90, 86, 100), rgb(166, 146, 136), rgb(226, 196, 160)}, 12);
   const Ramp earth =
       add_ramp(p, {rgb(22, 16, 12), rgb(58, 44, 32), rgb(102, 80, 56), rgb(152, 124, 86)}, 12);
   const Ramp cloth = banner_ramp(p);
@@ -236,24 +239,28 @@ void draw_victory(Scene& s) {
   // The enemy's wreck at the foot of the hill: a burnt-out hull, its turret
   // torn off and lying askew, too far gone to tell what it was.
   draw_smoke(s, 286, 170, 150, 36, 15, 7, 0.6f);
-  draw_crater(s, 286, 196, 56);
-  s.lights = {{284, 180, 40, 0.3f}};
+  draw_crater(s, 284, 197, 60);
+  auto hulk = std::make_unique<Layer>();
   auto burnt = [&](float t) {
     return [&, t](int x, int y) {
-      return lit(s, s.inks.enemy, t * (0.5f + fbm(x * 0.2f, y * 0.2f, 10, 2)), x, y);
+      const float soot = fbm(static_cast<float>(x) * 0.25f, static_cast<float>(y) * 0.25f, 10, 2);
+      return tone(s.inks.enemy, t * (0.45f + soot), x, y);
     };
   };
-  const std::array<Point, 6> hull{
-      {{256, 196}, {262, 182}, {300, 178}, {318, 184}, {316, 196}, {256, 196}}};
-  fill_polygon(s.canvas, hull, burnt(0.45f));
-  const std::array<Point, 4> side{{{258, 190}, {316, 188}, {316, 196}, {256, 196}}};
-  fill_polygon(s.canvas, side, burnt(0.25f));
-  const std::array<Point, 5> turret{{{300, 168}, {316, 164}, {322, 172}, {318, 180}, {300, 180}}};
-  fill_polygon(s.canvas, turret, burnt(0.55f));
-  fill_band(s.canvas, {302, 172}, {280, 166}, 2.4f, burnt(0.35f));
-  s.lights.clear();
-  flames(s, 276, 182, 5, 8);
-  flames(s, 306, 168, 3, 9);
+  const std::array<Point, 5> hull{{{254, 197}, {260, 181}, {302, 177}, {320, 183}, {320, 197}}};
+  fill_polygon(*hulk, hull, burnt(0.5f));
+  const std::array<Point, 4> deck{{{260, 181}, {302, 177}, {320, 183}, {262, 185}}};
+  fill_polygon(*hulk, deck, burnt(0.85f));
+  const std::array<Point, 4> skirt{{{256, 190}, {320, 189}, {320, 197}, {254, 197}}};
+  fill_polygon(*hulk, skirt, burnt(0.25f));
+  // The turret, blown off, lies tipped against the hull with its gun bent down.
+  const std::array<Point, 5> turret{{{278, 166}, {298, 162}, {306, 170}, {302, 178}, {280, 178}}};
+  fill_polygon(*hulk, turret, burnt(0.6f));
+  fill_band(*hulk, {282, 170}, {262, 172}, 2.6f, burnt(0.45f));
+  fill_band(*hulk, {262, 172}, {252, 180}, 2.6f, burnt(0.35f));
+  stamp(s.canvas, *hulk, kInkBlack);
+  flames(s, 272, 182, 5, 8);
+  flames(s, 300, 164, 3, 9);
 
   LetterStyle style{s.inks.fire, s.inks.fire, kInkBlack, sky.base, 3, 3, 2};
   draw_block_caption(s.canvas, "VICTORY", kScreenWidth / 2.0f, 10, 30, style);
@@ -311,9 +318,10 @@ void draw_workshop(Scene& s) {
       add_ramp(p, {rgb(20, 20, 22), rgb(56, 54, 54), rgb(104, 100, 94), rgb(150, 146, 136)}, 10);
   const Ramp beam = add_ramp(p, {rgb(30, 26, 20), rgb(90, 70, 40), rgb(170, 130, 60)}, 8);
   const Ramp lamp = add_ramp(p, {rgb(120, 80, 30), rgb(255, 210, 120), rgb(255, 250, 220)}, 6);
-  const Ramp plate = add_ramp(
-      p, {rgb(22, 26, 32), rgb(70, 78, 88), rgb(128, 136, 146), rgb(190, 196, 202), rgb(244, 248, 252)},
-      12);
+  const Ramp plate = add_ramp(p,
+                              {rgb(22, 26, 32), rgb(70, 78, 88), rgb(128, 136, 146),
+                               rgb(190, 196, 202), rgb(244, 248, 252)},
+                              12);
   const Ramp night = add_ramp(p, {rgb(8, 10, 30), rgb(30, 40, 80)}, 3);
 
   s.lights = {{100, 50, 130, 0.35f}, {236, 50, 120, 0.3f}, {120, 128, 40, 0.3f}};
@@ -364,9 +372,8 @@ void draw_workshop(Scene& s) {
               [&](int x, int yy) { return lit(s, s.inks.steel, 0.6f, x, yy); });
   }
   for (int side : {-1, 1})
-    draw_line(s.canvas, 101, 92, 101 + side * 24, 101, [&](int x, int y) {
-      return lit(s, s.inks.steel, (x + y) % 2 ? 0.7f : 0.35f, x, y);
-    });
+    draw_line(s.canvas, 101, 92, 101 + side * 24, 101,
+              [&](int x, int y) { return lit(s, s.inks.steel, (x + y) % 2 ? 0.7f : 0.35f, x, y); });
 
   // Hanging lamps with their cones of light.
   for (float lx : {100.0f, 236.0f}) {

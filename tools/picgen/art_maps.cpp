@@ -282,9 +282,9 @@ void storm(Scene& s, const MapInks& m) {
   }
 }
 
-constexpr std::array<std::string_view, 4> kStageNames{
-    {"STAGE 1: DESERT OUTPOST", "STAGE 2: FOREST", "STAGE 3: SNOW PASS",
-     "FINAL STAGE: THE FORTRESS"}};
+constexpr std::array<std::string_view, 4> kStageNames{{"STAGE 1: DESERT OUTPOST", "STAGE 2: FOREST",
+                                                       "STAGE 3: SNOW PASS",
+                                                       "FINAL STAGE: THE FORTRESS"}};
 
 // The next stage's name on a paper label across the top, and the key prompt
 // at the foot; the final stage is written in red.
@@ -293,12 +293,8 @@ void captions(Scene& s, const MapInks& m, int next_place) {
   constexpr float kHeight = 14, kTop = 15;
   const float half = block_text_width(name, kHeight) / 2 + 10;
   const float left = 160 - half, right = 160 + half;
-  const std::array<Point, 6> label{{{left, 12},
-                                    {right, 12},
-                                    {right - 5, 22},
-                                    {right, 32},
-                                    {left, 32},
-                                    {left + 5, 22}}};
+  const std::array<Point, 6> label{
+      {{left, 12}, {right, 12}, {right - 5, 22}, {right, 32}, {left, 32}, {left + 5, 22}}};
   fill_polygon(s.canvas, label, [&](int x, int y) {
     return tone(m.paper, 0.95f - 0.004f * static_cast<float>(y - 12), x, y);
   });

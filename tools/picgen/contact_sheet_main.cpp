@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
     for (int y = 0; y < cell_h; ++y)
       for (int x = 0; x < cell_w; ++x) {
         const int sx = x / scale, sy = y * picgen::kScreenHeight / cell_h;
-        sheet.put(ox + x, oy + y,
-                  view->palette[view->pixels[static_cast<std::size_t>(
-                      sy * picgen::kScreenWidth + sx)]]);
+        sheet.put(
+            ox + x, oy + y,
+            view->palette[view->pixels[static_cast<std::size_t>(sy * picgen::kScreenWidth + sx)]]);
       }
     label(sheet, names[n], ox, oy + cell_h + 3);
   }
