@@ -434,9 +434,12 @@ void draw_workshop(Scene& s) {
   draw_glow(s, 112, 162, 18, lamp, 1.0f);
   draw_sparks(s, 112, 168, 22, 90, 40);
   fill_ellipse(s.canvas, 112, 162, 2.5f, 2.5f, solid(kInkWhite));
-  LetterStyle style{lamp, beam, kInkBlack, brick.base, 2, 2, 1};
-  draw_block_caption(s.canvas, "REPAIRED AND UPGRADED", kScreenWidth / 2.0f, 5, 14, style);
-  draw_key_prompt(s.canvas, kScreenWidth / 2, 189, lamp.top(), kInkBlack);
+  // The words go on the base image as well, so the welding's image stays small.
+  const LetterStyle style{lamp, beam, kInkBlack, brick.base, 2, 2, 1};
+  for (Canvas* c : {s.keyframes.front().get(), &s.canvas}) {
+    draw_block_caption(*c, "REPAIRED AND UPGRADED", kScreenWidth / 2.0f, 5, 14, style);
+    draw_key_prompt(*c, kScreenWidth / 2, 189, lamp.top(), kInkBlack);
+  }
 }
 
 void draw_defeat(Scene& s) {

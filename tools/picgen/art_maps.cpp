@@ -264,7 +264,8 @@ void storm(Scene& s, const MapInks& m) {
                                static_cast<float>(y) > kPlaces[3].y - 26 &&
                                static_cast<float>(y) < kPlaces[3].y + 8;
       if (near_castle) continue;
-      if (n > 0.5f && dither_on(cloud, x, y))
+      // Clouds with a body only: thin dither at their fringes reads as dirt on the paper.
+      if (n > 0.5f && cloud > 0.35f && dither_on(cloud, x, y))
         s.canvas.set(x, y, tone(m.scorched, 0.1f + 0.4f * (n - 0.5f), x, y));
       else if (d < 0.45f && dither_on((0.45f - d) * 1.5f, x, y))
         s.canvas.set(x, y, tone(m.glow, 0.5f - d, x, y));

@@ -465,19 +465,19 @@ std::string_view move_name(Moment m) {
   return "";
 }
 
-void move_caption(Scene& s, const StageRamps& r, Moment m) {
+void move_caption(Canvas& canvas, const StageRamps& r, Moment m) {
   const std::string_view name = move_name(m);
   if (name.empty()) return;
   constexpr float kHeight = 10, kCentre = 178, kTop = 187;
   const float half = block_text_width(name, kHeight) / 2 + 6;
   // A dark plate with a brass rim, open at the bottom edge of the screen.
   const int x0 = static_cast<int>(kCentre - half), x1 = static_cast<int>(kCentre + half);
-  fill_rect(s.canvas, x0, 184, x1, kScreenHeight, [&](int x, int y) {
+  fill_rect(canvas, x0, 184, x1, kScreenHeight, [&](int x, int y) {
     if (y == 184 || x == x0 || x == x1 - 1) return r.caption.at(1);
     return kInkBlack;
   });
   LetterStyle style{r.caption, r.caption, kInkBlack, -1, 0, 0, 1};
-  draw_block_caption(s.canvas, name, kCentre, kTop, kHeight, style);
+  draw_block_caption(canvas, name, kCentre, kTop, kHeight, style);
 }
 
 }  // namespace
@@ -516,7 +516,9 @@ void draw_stage(Scene& s, int stage, Moment m) {
   if (stage == 3) snowfall(s, r, 90 + static_cast<std::uint32_t>(m));
   stage_action(s, stage, m, c, r, tank, cannon, enemy);
   if (m == Moment::battle) draw_command_panel(s, s.inks.steel);
-  move_caption(s, r, m);
+  // On every stage of a layered picture too, so the later images leave it be.
+  for (auto& stage_canvas : s.keyframes) move_caption(*stage_canvas, r, m);
+  move_caption(s.canvas, r, m);
 }
 
 }  // namespace picgen
