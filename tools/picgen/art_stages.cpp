@@ -401,8 +401,9 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
       break;
     case Moment::enemy_attack:
       draw_muzzle_flash(s, enemy, 8);
-      draw_shell_trail(s, enemy.at, {160, 186}, stage == 3 ? -4.0f : 0.0f, false);
-      impact(s, r, {150, 188}, 8, 371);
+      // The hits stay above the caption plate at the bottom.
+      draw_shell_trail(s, enemy.at, {140, 172}, stage == 3 ? -4.0f : 0.0f, false);
+      impact(s, r, {132, 174}, 8, 371);
       impact(s, r, {24, 190}, 6, 372);
       draw_crater(s, 112, 196, 18);
       break;
@@ -417,7 +418,7 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
         }
         impact(s, r, {30, 176}, 7, 381);
         impact(s, r, {120, 172}, 8, 382);
-        impact(s, r, {170, 192}, 9, 383);
+        impact(s, r, {162, 170}, 9, 383);
       } else if (stage == 2) {
         // One heavy shot; the near pine splinters.
         draw_shell_trail(s, enemy.at, {170, 170}, 0, false);
@@ -438,11 +439,11 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
         // A heavy salvo down the pass.
         for (int i = 0; i < 3; ++i) {
           const float fi = static_cast<float>(i);
-          draw_shell_trail(s, enemy.at, {60 + fi * 50, 176 + fi * 6}, -6, false);
+          draw_shell_trail(s, enemy.at, {60 + fi * 50, 176 - fi * 3}, -6, false);
         }
         impact(s, r, {40, 172}, 12, 386);
         impact(s, r, {118, 180}, 14, 387);
-        impact(s, r, {172, 192}, 10, 388);
+        impact(s, r, {162, 168}, 10, 388);
         shake(s, 389);
       }
       break;
