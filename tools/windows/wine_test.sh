@@ -17,7 +17,7 @@ random_seconds=${VOLDRAM_RANDOM_SECONDS:-60}
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-for needed in "$wine" "$wineserver" Xvfb xdotool jwm "$replay" "$tool"; do
+for needed in "$wine" "$wineserver" "$replay" "$tool"; do
   command -v "$needed" >/dev/null || { echo "FAIL: $needed is missing"; exit 1; }
 done
 
@@ -29,28 +29,8 @@ WINEPREFIX=$(realpath -m "$game_build/../wine")
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv="
 
-work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  "$wineserver" -k 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 4>&1  # for failures met inside a poll, whose output is hidden
-fail() { echo "FAIL: $*" >&4; exit 1; }
-
-# A display number of its own: Xvfb picks a free one and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
+source "$(dirname "$0")/../../tests/host/x_session.sh"
+trap '"$wineserver" -k 2>/dev/null || true; cleanup' EXIT
 
 # One Wine server for the whole run, so that each program starts quickly.
 # A prefix whose making was cut short is made again: Wine would mend it at
@@ -72,30 +52,7 @@ for t in platform picture game; do
   tail -3 "$work/test_$t.out"
 done
 
-# Polls `command` until it succeeds, for at most `seconds`.
-wait_for() {
-  local what=$1 seconds=$2
-  shift 2
-  local end=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || fail "timed out waiting for $what (the window: $("$tool" look "$window" 2>&1))"
-    sleep 0.1
-  done
-}
-
-jwm 2>"$work/wm.log" &
-wm_pid=$!
-wm_ready() {
-  kill -0 "$wm_pid" 2>/dev/null || fail "the window manager ended: $(cat "$work/wm.log")"
-  xdotool get_num_desktops
-}
-wait_for "the window manager" 120 wm_ready
-
-window=""
-find_window() {
-  kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its window showed: $(cat "$work"/*.err)"
-  window=$(xdotool search --onlyvisible --name '^Voldram$' | head -1) && [ -n "$window" ]
-}
+window_state() { "$tool" look "$window"; }
 shows() { "$tool" shows "$window" "$work/snaps/$1.png"; }
 
 start_game() { # FOLDER: the current directory to start in
@@ -103,20 +60,6 @@ start_game() { # FOLDER: the current directory to start in
   game_pid=$!
   wait_for "the game's window" 180 find_window
 }
-wait_for_exit() { # seconds
-  local end=$((SECONDS + $1))
-  while kill -0 "$game_pid" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the process did not end"
-    sleep 0.1
-  done
-}
-ended_with() {
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=""
-  [ "$status" -eq "$1" ] || fail "$2: exit status $status, not $1"
-}
-
 # The pictures of the zip, the first one with a byte 0x1A early in it: a
 # comment block right after the colour table, which the game skips, but
 # where a file read in text mode would end.
@@ -164,16 +107,18 @@ xdotool key space
 wait_for_exit 60
 ended_with 0 "a key after the break"
 
-echo "game: started from another folder, closing the window"
-if grep -q SDL_GetBasePath "$(dirname "$0")"/../../src/platform/host/sdl/*.cpp; then
-  mkdir "$work/elsewhere"
-  (cd "$unpacked" && "$replay" --script <(echo "snap zip_title") --snapshots "$work/snaps" >/dev/null) || true
-  start_game "$work/elsewhere"
-  wait_for "the title screen from the pictures beside the program" 120 shows zip_title
-else
-  echo "SKIP: the program does not yet look for its pictures beside itself"
-  start_game "$pictures"
-fi
+echo "game: unpacked into a folder named in another script, started from elsewhere"
+# Double-clicked, the program starts in its own folder; from a shortcut or a
+# command line, anywhere: it finds the pictures beside itself either way.
+unpacked_here="$work/Игра Voldram"
+cp -r "$unpacked" "$unpacked_here"
+(cd "$unpacked_here/pictures" && "$replay" --script <(echo "snap zip_title") --snapshots "$work/snaps" \
+  >/dev/null) || true
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && exec "$wine" "$unpacked_here/voldram.exe") 2>>"$work/game.err" &
+game_pid=$!
+wait_for "the game's window" 180 find_window
+wait_for "the title screen from the pictures beside the program" 120 shows zip_title
 "$tool" close "$window"
 wait_for_exit 60
 ended_with 0 "closing the window"

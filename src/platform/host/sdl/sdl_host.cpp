@@ -99,6 +99,10 @@ void SdlHost::pause(std::chrono::microseconds length) {
   while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_until(end);
 }
 
+void SdlHost::report(std::string_view line) {
+  std::fprintf(stderr, "voldram: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
 void SdlHost::exit_process(int status) {
   if (!request(WindowRequest::exit, status)) {
     // No window's thread to ask, or it is already ending the process.
