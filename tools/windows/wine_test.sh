@@ -156,6 +156,10 @@ for k in F{1..12}; do keys+=("ctrl+$k" "alt+$k"); done
 kill "$wm_pid"
 wait "$wm_pid" 2>/dev/null || true
 wm_pid=""
+# F12's screenshots go to the scratch folder (a path on Wine's drive of the
+# Unix root, which is the current drive).
+export XDG_PICTURES_DIR=$work/screenshots
+mkdir "$XDG_PICTURES_DIR"
 RANDOM=16
 end=$((SECONDS + random_seconds))
 runs=0
@@ -176,6 +180,8 @@ while [ $SECONDS -lt $end ]; do
 done
 echo "random keys: $runs runs, each ended with status 0"
 
-# The game itself wrote nothing to standard error.
-[ ! -s "$work/game.err" ] || fail "the game wrote to standard error: $(head -c 4000 "$work/game.err")"
+# The game wrote nothing to standard error but where F12 saved its screenshots.
+if grep -v '^voldram: screenshot saved to ' "$work/game.err" >"$work/game.other"; then
+  fail "the game wrote to standard error: $(head -c 4000 "$work/game.other")"
+fi
 echo "Windows tests under Wine passed"
