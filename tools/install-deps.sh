@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool          # the window tests on a virtual X display
   jwm                         # a window manager there, to frame the window and take it full screen
   libx11-dev                  # the window test's tool that closes the window and reads its pixels
+  x11-utils                   # xprop: the window icon test
   dpkg-dev fakeroot lintian   # the Debian package: its dependencies, its build and its check
   appstream desktop-file-utils groff man-db   # the metainfo, desktop entry and manual page validators
 )
