@@ -34,17 +34,22 @@ int main(int argc, char** argv) {
   std::string source, hicolor, ico, name = "voldram";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view flag = argv[i];
-    if (flag == "--source") source = argv[i + 1];
-    else if (flag == "--hicolor") hicolor = argv[i + 1];
-    else if (flag == "--ico") ico = argv[i + 1];
-    else if (flag == "--name") name = argv[i + 1];
+    if (flag == "--source")
+      source = argv[i + 1];
+    else if (flag == "--hicolor")
+      hicolor = argv[i + 1];
+    else if (flag == "--ico")
+      ico = argv[i + 1];
+    else if (flag == "--name")
+      name = argv[i + 1];
     else {
       std::fprintf(stderr, "voldram-icon: unknown option %s\n", argv[i]);
       return 2;
     }
   }
   if (argc % 2 == 0) {
-    std::fprintf(stderr, "usage: voldram-icon [--source FILE] [--hicolor DIR] [--ico FILE] [--name NAME]\n");
+    std::fprintf(
+        stderr, "usage: voldram-icon [--source FILE] [--hicolor DIR] [--ico FILE] [--name NAME]\n");
     return 2;
   }
 
@@ -65,7 +70,8 @@ int main(int argc, char** argv) {
     }
     if (!hicolor.empty()) {
       const std::string dim = std::to_string(size) + "x" + std::to_string(size);
-      ok = write_file(std::filesystem::path(hicolor) / dim / "apps" / (name + ".png"), pngs.back()) &&
+      ok = write_file(std::filesystem::path(hicolor) / dim / "apps" / (name + ".png"),
+                      pngs.back()) &&
            ok;
     }
   }
