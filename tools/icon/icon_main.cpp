@@ -32,6 +32,11 @@ bool write_file(const std::filesystem::path& path, const std::string& bytes) {
 
 int main(int argc, char** argv) {
   std::string source, hicolor, ico, name = "voldram";
+  if (argc % 2 == 0) {
+    std::fprintf(
+        stderr, "usage: voldram-icon [--source FILE] [--hicolor DIR] [--ico FILE] [--name NAME]\n");
+    return 2;
+  }
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view flag = argv[i];
     if (flag == "--source")
@@ -46,11 +51,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "voldram-icon: unknown option %s\n", argv[i]);
       return 2;
     }
-  }
-  if (argc % 2 == 0) {
-    std::fprintf(
-        stderr, "usage: voldram-icon [--source FILE] [--hicolor DIR] [--ico FILE] [--name NAME]\n");
-    return 2;
   }
 
   bool ok = true;
