@@ -12,7 +12,7 @@ skip=77
 work=$(mktemp -d)
 cleanups=()
 cleanup() {
-  for c in "${cleanups[@]}"; do eval "$c" || true; done
+  for c in "${cleanups[@]}"; do eval "$c" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -52,9 +52,7 @@ contents() {
   sort >"$work/expected" <<LIST
 d ./usr
 d ./usr/games
-$(sed -n 's|^- ||p' "$work/files" | grep -q /usr/libexec/ && echo '- ./usr/libexec/voldram/voldram
-d ./usr/libexec
-d ./usr/libexec/voldram')
+$(grep -q '^- \./usr/libexec/' "$work/files" && printf '%s\n' 'd ./usr/libexec' 'd ./usr/libexec/voldram' '- ./usr/libexec/voldram/voldram')
 - ./usr/games/voldram
 d ./usr/share
 d ./usr/share/applications
@@ -79,8 +77,6 @@ d ./usr/share/man/man6
 d ./usr/share/metainfo
 - ./usr/share/metainfo/org.voldram.Voldram.metainfo.xml
 LIST
-  sed -i '/^$/d' "$work/expected"
-  sort -o "$work/expected" "$work/expected"
   diff "$work/expected" "$work/files" >&2 || fail "the package's files (- expected, + found)"
   local pictures
   pictures=$(awk '$1 == "-" && $3 ~ /^\.\/usr\/share\/games\/voldram\/pictures\/[a-z0-9]+\.gif$/' "$work/list" | wc -l)
@@ -165,7 +161,8 @@ runs() {
   wait_for "the game's window" 120 find_window
   shows() { "$tool" shows "$window" "$work/snaps/$1.png"; }
   wait_for "the title screen" 60 shows title
-  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no 64x64 icon"
+  xprop -id "$window" _NET_WM_ICON >"$work/icon" 2>&1 || true
+  grep -q 'Icon (64 x 64)' "$work/icon" || fail "the window has no 64x64 icon: $(head -c 300 "$work/icon")"
   xdotool key a
   wait_for "a key to leave the title screen" 60 shows second
   "$tool" close "$window"
