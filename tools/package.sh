@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-deb}
+# The tests, which run this too, install nothing themselves.
+[ -n "${VOLDRAM_NO_INSTALL:-}" ] || bash tools/install-deps.sh package
 
 # Debian's hardening flags, as its own packages are built with.
 flags="-O2 -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection"

@@ -35,7 +35,7 @@ the_package() {
 build() {
   need cpack dpkg-shlibdeps
   rm -f "$2"/voldram_*.deb
-  bash "$1/tools/package.sh" "$2"
+  VOLDRAM_NO_INSTALL=1 bash "$1/tools/package.sh" "$2"
 }
 
 contents() {
@@ -52,7 +52,6 @@ contents() {
   sort >"$work/expected" <<LIST
 d ./usr
 d ./usr/games
-$(grep -q '^- \./usr/libexec/' "$work/files" && printf '%s\n' 'd ./usr/libexec' 'd ./usr/libexec/voldram' '- ./usr/libexec/voldram/voldram')
 - ./usr/games/voldram
 d ./usr/share
 d ./usr/share/applications
