@@ -87,7 +87,7 @@ if [ ! -f "$deps_stamp" ]; then
 fi
 
 step "pictures and the headless runner, natively"
-native_targets=(pictures voldram-replay)
+native_targets=(pictures voldram-replay voldram-icon)
 if $run_tests; then
   bash tools/install-deps.sh  # the native build's window test tool
   native_targets+=(x_window_tool)
@@ -98,6 +98,7 @@ cmake --build "$native" -j "$jobs" --target "${native_targets[@]}"
 step "the game for Windows"
 game_start=$SECONDS
 cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVOLDRAM_WINDOWS_PREFIX="$prefix" \
+  -DVOLDRAM_HOST_ICON_TOOL="$native/tools/icon/voldram-icon" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLDRAM_WERROR=$werror >/dev/null
 cmake --build "$out/game" -j "$jobs"
 echo "game built in $((SECONDS - game_start)) s"
