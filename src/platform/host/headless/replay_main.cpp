@@ -1,7 +1,9 @@
 // voldram-replay: runs the game on the scripted headless host.
 //   voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--start-time HH:MM:SS.CC]
 // Exit status: the game's own (0); 3 when the script ran out while the game
-// was waiting; 2 for unusable arguments or script lines.
+// was waiting, or when a recording's event is not what the game asks for
+// (one line on standard error names it); 2 for unusable arguments or script
+// lines.
 
 #include <fstream>
 #include <iostream>
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
   using namespace platform::headless;
   ScriptOptions options;
   options.out = &std::cout;
+  options.err = &std::cerr;
   std::optional<std::string> script_path;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
