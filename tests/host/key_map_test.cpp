@@ -231,16 +231,17 @@ TEST(KeyMap, KeyDownsPairWithTheirText) {
   };
   for (const SequenceCase& k : cases) {
     Keyboard keyboard;
+    const PressSink sink = into(keyboard);
     KeyInput input;
     int toggles = 0;
     for (const Event& e : k.events) {
       switch (e.kind) {
         case Event::down:
-          toggles += on_key_down(input, keyboard, e.sym, SDL_SCANCODE_UNKNOWN, e.mod) ? 1 : 0;
+          toggles += on_key_down(input, sink, e.sym, SDL_SCANCODE_UNKNOWN, e.mod) ? 1 : 0;
           break;
-        case Event::up: on_key_up(input, keyboard, e.sym); break;
-        case Event::text: on_text_input(input, keyboard, e.utf8); break;
-        case Event::done: on_events_done(input, keyboard); break;
+        case Event::up: on_key_up(input, sink, e.sym); break;
+        case Event::text: on_text_input(input, sink, e.utf8); break;
+        case Event::done: on_events_done(input, sink); break;
       }
     }
     EXPECT_EQ(press_count(keyboard), k.presses) << k.name;

@@ -118,7 +118,8 @@ void toggle_fullscreen(Window& w) {
 
 }  // namespace
 
-void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks) {
+void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks,
+                     Recording recording) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open();
   Window w;
   if (!open_window(w)) cannot_open();
@@ -130,8 +131,20 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   SdlGate gate;
   gate.request_event = SDL_RegisterEvents(1);
   SdlHost host(gate, beeper);
-  auto machine = std::make_unique<Machine>(host);
+  std::unique_ptr<Recorder> recorder;
+  std::unique_ptr<Playback> playback;
+  Host* game_host = &host;
+  if (recording.record) {
+    game_host = (recorder = std::make_unique<Recorder>(host, recording.record)).get();
+  } else if (recording.replay) {
+    game_host = (playback = std::make_unique<Playback>(host, std::move(*recording.replay))).get();
+  }
+  auto machine = std::make_unique<Machine>(*game_host);
   host.bind(*machine);
+  if (recorder) recorder->bind(*machine);
+  if (playback) playback->bind(*machine);
+  const PressSink sink = recorder ? PressSink([&r = *recorder](const KeyPress& p) { r.hold(p); })
+                                  : into(machine->keyboard);
   KeyInput input;
   SDL_StartTextInput();
 
@@ -156,15 +169,24 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
           break;
         case SDL_KEYDOWN:
           keys = true;
-          if (on_key_down(input, machine->keyboard, e.key.keysym.sym, e.key.keysym.scancode,
-                          e.key.keysym.mod)) {
+          if (playback) {
+            // A replay's viewer has Esc, to end it, and full screen.
+            if (e.key.keysym.sym == SDLK_ESCAPE) end_process(gate, beeper, 0);
+            if (classify_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod)
+                    .kind == KeyDownKind::toggle_fullscreen) {
+              toggle_fullscreen(w);
+            }
+          } else if (on_key_down(input, sink, e.key.keysym.sym, e.key.keysym.scancode,
+                                 e.key.keysym.mod)) {
             toggle_fullscreen(w);
           }
           break;
-        case SDL_KEYUP: on_key_up(input, machine->keyboard, e.key.keysym.sym); break;
+        case SDL_KEYUP:
+          if (!playback) on_key_up(input, sink, e.key.keysym.sym);
+          break;
         case SDL_TEXTINPUT:
           keys = true;
-          on_text_input(input, machine->keyboard, e.text.text);
+          if (!playback) on_text_input(input, sink, e.text.text);
           break;
         default:
           if (e.type == gate.request_event) {
@@ -191,7 +213,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
       }
       got = SDL_PollEvent(&e);
     }
-    on_events_done(input, machine->keyboard);
+    if (!playback) on_events_done(input, sink);
     rest_beeper(beeper);
 
     const auto now = Clock::now();

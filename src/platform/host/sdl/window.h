@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/host/sdl/recording.h"
+
 namespace platform {
 struct Machine;
 }
@@ -20,8 +22,10 @@ struct WindowHooks {
 
 // Never returns: the process ends with the game's exit status, with 0 when
 // the window is closed, and with 1 (after one line on standard error) when
-// no window can be opened.
+// no window can be opened. With a recording to write, the game is written to
+// it as it goes; with one to play, the game plays it and the viewer's keys
+// are ignored, but Esc, which ends the program with status 0.
 [[noreturn]] void run_window_host(const std::function<void(Machine&)>& game,
-                                  const WindowHooks& hooks = {});
+                                  const WindowHooks& hooks = {}, Recording recording = {});
 
 }  // namespace platform::sdl
