@@ -93,7 +93,8 @@ TEST(Recorder, AGamePlayedReplaysToTheSameReadings) {
 
   const std::string text = read_text(file);
   EXPECT_TRUE(text.starts_with("# Voldram ")) << text;
-  for (const char* line : {"\nahead a\n", "\nkey b\n", "\nclock ", "\ntimeout\n", "\nkey Shift\n"}) {
+  for (const char* line :
+       {"\nahead a\n", "\nkey b\n", "\nclock ", "\ntimeout\n", "\nkey Shift\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   }
   EXPECT_EQ(lines_starting(text, "screen "), 3) << text;

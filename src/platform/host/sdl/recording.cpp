@@ -13,9 +13,9 @@ namespace {
 
 using headless::Cue;
 using headless::CueKind;
-using headless::ScriptEvent;
 using headless::digest_text;
 using headless::screen_digest;
+using headless::ScriptEvent;
 
 std::string made_at() {
   const std::time_t now = std::time(nullptr);
@@ -183,8 +183,8 @@ void Playback::wait_begins() {
 }
 
 void Playback::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) {
-  const Cue cue = headless::cue_for_block(
-      feed_, deadline.has_value(), [this] { return screen_digest(machine_->display); }, {});
+  const Cue cue = headless::cue_for_block(feed_, deadline.has_value(),
+                                          [this] { return screen_digest(machine_->display); }, {});
   switch (cue.kind) {
     case CueKind::key: deliver_press(machine_->keyboard, cue.event.press); return;
     case CueKind::ticks:

@@ -172,8 +172,8 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
           if (playback) {
             // A replay's viewer has Esc, to end it, and full screen.
             if (e.key.keysym.sym == SDLK_ESCAPE) end_process(gate, beeper, 0);
-            if (classify_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod)
-                    .kind == KeyDownKind::toggle_fullscreen) {
+            if (classify_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod).kind ==
+                KeyDownKind::toggle_fullscreen) {
               toggle_fullscreen(w);
             }
           } else if (on_key_down(input, sink, e.key.keysym.sym, e.key.keysym.scancode,
