@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need, only those missing.
+# Installs the Debian packages that are missing, only those:
+#   install-deps.sh play   what building and playing the game need
+#   install-deps.sh        that and everything the tests and benchmarks need
 set -euo pipefail
 
-packages=(
+play=(
   cmake g++ make pkg-config   # the build
   libsdl2-dev                 # the window, keys and sound
-  libpng-dev                  # screen snapshots
+  libpng-dev                  # PNG screenshots, snapshots of the headless runner
   libgif-dev                  # the picture generator's encoder, a reference decoder in tests
+)
+tests=(
   imagemagick                 # a second encoder for the picture loader's cross-check
   libgtest-dev libbenchmark-dev valgrind   # tests and benchmarks
   clang libclang-rt-14-dev clang-format clang-tidy   # sanitizers, fuzzing, style checks
@@ -14,6 +18,12 @@ packages=(
   jwm                         # a window manager there, to frame the window and take it full screen
   libx11-dev                  # the window test's tool that closes the window and reads its pixels
 )
+
+case "${1:-all}" in
+  play) packages=("${play[@]}") ;;
+  all) packages=("${play[@]}" "${tests[@]}") ;;
+  *) echo "usage: install-deps.sh [play|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -12,6 +12,7 @@ replay=$(realpath "$2")
 tool=$(realpath "$3")
 pictures=$(realpath "$4")
 source "$(dirname "$0")/x_session.sh"
+window_state() { look; }
 
 if ! compgen -G "$pictures/*.gif" >/dev/null; then
   if [ "${CI:-}" = "true" ]; then fail "no pictures in $pictures"; fi

@@ -3,6 +3,7 @@
 # known screens, then the game itself.
 #   window_test.sh VOLDRAM VOLDRAM_REPLAY WINDOW_PROBE X_WINDOW_TOOL PICTURES [SCREENSHOT]
 # The game runs in PICTURES when that folder holds pictures, else in an empty one.
+# Waits are polls with generous bounds, so a slow busy machine passes too.
 set -euo pipefail
 
 voldram=$(realpath "$1")
@@ -12,11 +13,7 @@ tool=$(realpath "$4")
 pictures=$5
 screenshot=${6:+$(realpath -m "$6")}
 source "$(dirname "$0")/x_session.sh"
-
-# look's fields: width height left top right bottom centre
-looks_like() { [ "$(look)" = "$*" ]; }
-centre_is() { [ "$(look | cut -d' ' -f7)" = "$1" ]; }
-size_is() { [ "$(look | cut -d' ' -f1-2)" = "$1 $2" ]; }
+window_state() { look; }
 
 # The game's window is 4:3, whatever it shows.
 filled_4_by_3_any() {

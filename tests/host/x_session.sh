@@ -1,9 +1,10 @@
-# A virtual X display with a window manager, for the window tests; sourced.
-# Needs `tool` (x_window_tool) set; gives `work`, a scratch folder removed at
-# the end with every process started through `game_pid`, and the helpers
-# below. Waits are polls with generous bounds, so a slow busy machine passes.
-
+# A virtual X display with a window manager, for the tests of the window;
+# sourced by them. Gives `work` (a scratch folder), DISPLAY, `game_pid` and
+# `window` for the program under test, and the helpers below; removes it all
+# at exit. The caller sets `tool` (x_window_tool) first, and may define
+# window_state, said when a wait times out.
 skip=77
+
 for needed in Xvfb xdotool jwm; do
   if ! command -v "$needed" >/dev/null; then
     if [ "${CI:-}" = "true" ]; then echo "FAIL: $needed is missing"; exit 1; fi
@@ -26,6 +27,7 @@ trap cleanup EXIT
 
 exec 4>&1  # for failures met inside a poll, whose output is hidden
 fail() { echo "FAIL: $*" >&4; exit 1; }
+window_state() { echo "not looked at"; }
 
 # A display number of its own: Xvfb picks a free one and writes it to fd 3.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -42,7 +44,7 @@ wait_for() {
   shift 2
   local end=$((SECONDS + seconds))
   until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || fail "timed out waiting for $what (the window: $(look 2>&1))"
+    [ $SECONDS -lt $end ] || fail "timed out waiting for $what (the window: $(window_state 2>&1))"
     sleep 0.05
   done
 }
@@ -63,6 +65,10 @@ find_window() {
   window=$(xdotool search --onlyvisible --name '^Voldram$' | head -1) && [ -n "$window" ]; }
 
 look() { "$tool" look "$window"; }
+# look's fields: width height left top right bottom centre
+looks_like() { [ "$(look)" = "$*" ]; }
+centre_is() { [ "$(look | cut -d' ' -f7)" = "$1" ]; }
+size_is() { [ "$(look | cut -d' ' -f1-2)" = "$1 $2" ]; }
 
 ended_with() {
   local status=0

@@ -31,6 +31,7 @@ struct ScriptOptions {
   std::uint32_t start_centiseconds = 12 * 360000;     // --start-time
   std::ostream* out = nullptr;                        // where "script ended" goes
   std::ostream* err = nullptr;                        // where a replay that went astray says so
+  std::ostream* report = nullptr;                     // the game's report lines, if anywhere
   std::uint64_t tick_budget = 0;                      // 0: none; past it the run is stopped
 };
 
@@ -59,6 +60,7 @@ class ScriptHost final : public Host {
   void pause(std::chrono::microseconds) override {}
   [[noreturn]] void exit_process(int status) override;
   void trace(std::string_view line) override;
+  void report(std::string_view line) override;
 
   std::size_t events_left() const { return feed_.events.size(); }
   void set_tick_budget(std::uint64_t ticks) { options_.tick_budget = ticks; }

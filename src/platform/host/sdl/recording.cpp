@@ -152,6 +152,11 @@ void Recorder::trace(std::string_view line) {
   write(line.starts_with("# ") ? std::string(line) : "# " + std::string(line));
 }
 
+void Recorder::report(std::string_view line) {
+  write("# report " + std::string(line));
+  window_.report(line);
+}
+
 Playback::Playback(SdlHost& window, std::deque<ScriptEvent> events)
     : window_(window), feed_(headless::make_feed(std::move(events))) {}
 

@@ -56,6 +56,7 @@ class Recorder final : public Host {
   void pause(std::chrono::microseconds length) override { window_.pause(length); }
   [[noreturn]] void exit_process(int status) override;
   void trace(std::string_view line) override;
+  void report(std::string_view line) override;
 
  private:
   void write(const std::string& line);
@@ -91,6 +92,7 @@ class Playback final : public Host {
   void beep() override { window_.beep(); }
   void pause(std::chrono::microseconds length) override { window_.pause(length); }
   [[noreturn]] void exit_process(int status) override { window_.exit_process(status); }
+  void report(std::string_view line) override { window_.report(line); }
 
  private:
   [[noreturn]] void went_astray(const std::string& what);

@@ -1,27 +1,75 @@
 // voldram: the game in a window.
 
+#include <SDL.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "main.h"
 #include "platform/host/sdl/options.h"
+#include "platform/host/sdl/picture_folder.h"
 #include "platform/host/sdl/recording.h"
 #include "platform/host/sdl/window.h"
+#include "platform/machine.h"
+
+namespace {
+
+using namespace platform::sdl;
+namespace fs = std::filesystem;
+
+constexpr int usage_status = 2;
+
+int usage_error(const std::string& line) {
+  std::fprintf(stderr, "%s\n%s", line.c_str(), usage_text().c_str());
+  return usage_status;
+}
+
+// The executable's folder, or empty where SDL cannot tell.
+fs::path executable_dir() {
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) return {};
+  fs::path dir = fs::path(base).parent_path();  // the path ends in a separator
+  SDL_free(base);
+  return dir;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  using namespace platform::sdl;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const ParsedOptions parsed = parse_options(args);
-  if (parsed.outcome == OptionsOutcome::error) {
-    std::fprintf(stderr, "%s\n", parsed.error.c_str());
-    return 2;
+  switch (parsed.outcome) {
+    case OptionsOutcome::help: std::fputs(usage_text().c_str(), stdout); return 0;
+    case OptionsOutcome::version: std::puts("voldram " VOLDRAM_VERSION); return 0;
+    case OptionsOutcome::error: return usage_error(parsed.error);
+    case OptionsOutcome::play: break;
   }
-  if (parsed.outcome != OptionsOutcome::play) {
-    std::fputs(usage_text().c_str(), stdout);
-    return 0;
+  const Options& options = parsed.options;
+  // Read or made before the window opens, so that a bad file says so at once.
+  auto recording = open_recording(options.record, options.replay);
+  if (!recording) return usage_status;
+
+  std::error_code ec;
+  const PictureFolderChoice pictures = choose_picture_folder(
+      options.pictures, fs::current_path(ec), executable_dir(), VOLDRAM_INSTALLED_PICTURES);
+  if (!pictures.folder.empty()) fs::current_path(pictures.folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "voldram: cannot use the pictures folder %s: %s\n",
+                 pictures.folder.string().c_str(), ec.message().c_str());
+    return usage_status;
   }
-  auto recording = open_recording(parsed.options.record, parsed.options.replay);
-  if (!recording) return 1;
-  run_window_host(run_program, {}, std::move(*recording));
+  const std::string looked = pictures.found ? std::string() : looked_line(pictures);
+
+  run_window_host(
+      [&options, &looked](platform::Machine& m) {
+        m.calm = options.calm;
+        // Said once the window is there: with no display, that is all there is to say.
+        if (!looked.empty()) m.host.report(looked);
+        run_program(m);
+      },
+      {}, WindowStart{options.fullscreen, std::move(*recording)});
 }
