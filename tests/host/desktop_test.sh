@@ -116,7 +116,7 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
   fail "cmake --install: $(cat "$work/install.log")"
 [ -x "$work/prefix/bin/voldram" ] || fail "no bin/voldram: $(find "$work/prefix")"
 [ ! -e "$work/prefix/bin/voldram-replay" ] || fail "the headless runner was installed"
-grep -qx 'Exec=voldram' "$work/prefix/share/applications/voldram.desktop" || fail "the desktop entry's Exec"
+grep -qx 'Exec=voldram' "$work/prefix/share/applications/org.voldram.Voldram.desktop" || fail "the desktop entry's Exec"
 start_at_title "$work/elsewhere" "$work/installed.err" "$work/prefix/bin/voldram"
 close_window
 mv "$work/prefix" "$work/moved"

@@ -15,6 +15,7 @@
 #include "platform/host/sdl/presenter.h"
 #include "platform/host/sdl/screenshot.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/host/sdl/window_icon.h"
 #include "platform/machine.h"
 
 namespace platform::sdl {
@@ -103,6 +104,7 @@ bool open_window(Window& w, const WindowStart& start) {
       SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   if (!w.renderer) return false;
+  set_window_icon(w.window);
   SDL_RendererInfo info{};
   w.vsync =
       SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
