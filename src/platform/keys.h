@@ -90,4 +90,9 @@ std::uint32_t press_count(Keyboard& keyboard);
 // combinations such as Ctrl+C, Ctrl+Left or Shift+F3. Nothing for an unknown name.
 std::optional<KeyPress> press_from_name(std::string_view name);
 
+// The code page 437 byte of a Unicode character, where the code page has it.
+// The graphics at 1 to 31 are left out: in the key queue those codes are
+// control keys, and typing ♥ must not break the program.
+std::optional<std::uint8_t> cp437_from_unicode(char32_t c);
+
 }  // namespace platform
