@@ -1,0 +1,18 @@
+# cmake -DFROM=DIR -DTO=DIR -P copy_pictures.cmake: copies the GIF pictures
+# and writes index.txt, the list the page fetches them by.
+if(NOT FROM OR NOT EXISTS ${FROM})
+  message(FATAL_ERROR "no picture folder '${FROM}': set VOLDRAM_WEB_PICTURES")
+endif()
+file(GLOB pictures RELATIVE ${FROM} ${FROM}/*.gif)
+list(SORT pictures)
+if(NOT pictures)
+  message(FATAL_ERROR "no GIF pictures in ${FROM}")
+endif()
+file(REMOVE_RECURSE ${TO})
+file(MAKE_DIRECTORY ${TO})
+set(index "")
+foreach(p ${pictures})
+  file(COPY ${FROM}/${p} DESTINATION ${TO})
+  string(APPEND index "${p}\n")
+endforeach()
+file(WRITE ${TO}/index.txt "${index}")

@@ -1,0 +1,223 @@
+// The page around the game: the canvas and its scaling, the keyboard and the
+// touch keypad, the "reduce flashing" switch, the beep, the pictures fetched
+// into the game's file system, and the end of the program. The game's host
+// (web_host.cpp) calls Module.page.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const stage = document.getElementById('stage');
+  const game = document.getElementById('game');
+  const status = document.getElementById('status');
+  const message = document.getElementById('message');
+  const calmSwitch = document.getElementById('calm');
+  const calmKey = 'voldram.calm';
+
+  function stored(key) {
+    try { return localStorage.getItem(key); } catch (e) { return null; }
+  }
+  function store(key, value) {
+    try { localStorage.setItem(key, value); } catch (e) { /* private mode: not remembered */ }
+  }
+  calmSwitch.checked = stored(calmKey) === '1';
+
+  // The 320×200 screen at 4:3, as large as the stage allows, centred on black.
+  function fit() {
+    const w = stage.clientWidth;
+    const h = stage.clientHeight;
+    const width = Math.max(1, Math.floor(Math.min(w, (h * 4) / 3)));
+    canvas.style.width = width + 'px';
+    canvas.style.height = Math.floor((width * 3) / 4) + 'px';
+  }
+  new ResizeObserver(fit).observe(stage);
+  fit();
+
+  const page = {
+    shown: false,
+    ended: false,
+    endStatus: null,
+    // The game's waits: how many began, whether one for keys runs now, and
+    // the last one whose screen has been drawn.
+    waits: 0,
+    waitingForKeys: false,
+    drawnWait: -1,
+    frames: 0,
+    firstFrameAt: null,
+    firstWaitDrawnAt: null,
+    wake: null,
+    scheduled: false,
+    audio: null,
+
+    wait(ms, keys) {
+      this.waits += 1;
+      this.waitingForKeys = keys;
+      this.redraw();
+      return new Promise((resolve) => {
+        let timer = null;
+        const done = () => {
+          if (timer !== null) clearTimeout(timer);
+          this.wake = null;
+          this.waitingForKeys = false;
+          resolve();
+        };
+        if (keys) this.wake = done;
+        if (ms >= 0) timer = setTimeout(done, Math.ceil(ms));
+      });
+    },
+
+    // Draws at the next animation frame, once, if the screen changed.
+    redraw() {
+      if (this.scheduled) return;
+      this.scheduled = true;
+      requestAnimationFrame(() => this.draw());
+    },
+
+    draw() {
+      this.scheduled = false;
+      if (!this.shown) return;
+      const pixels = Module._voldram_frame();
+      if (pixels) {
+        const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, 320 * 200 * 4);
+        context.putImageData(new ImageData(bytes, 320, 200), 0, 0);
+        this.frames += 1;
+        if (this.firstFrameAt === null) this.firstFrameAt = performance.now();
+      }
+      if (this.waitingForKeys && this.drawnWait !== this.waits) {
+        this.drawnWait = this.waits;
+        if (this.firstWaitDrawnAt === null) this.firstWaitDrawnAt = performance.now();
+      }
+    },
+
+    open() {
+      this.shown = true;
+      status.textContent = '';
+      this.redraw();
+    },
+
+    close() {
+      this.shown = false;
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, 320, 200);
+    },
+
+    beep() {
+      const a = this.audio;
+      if (!a || a.state !== 'running') return;
+      const tone = a.createOscillator();
+      const gain = a.createGain();
+      tone.type = 'square';
+      tone.frequency.value = 800;
+      gain.gain.value = 0.08;
+      tone.connect(gain).connect(a.destination);
+      tone.start();
+      tone.stop(a.currentTime + 0.15);
+    },
+
+    ended(code) {
+      this.ended = true;
+      this.endStatus = code;
+      document.getElementById('message-text').textContent = 'The game has ended';
+      message.classList.add('shown');
+      document.getElementById('again').focus();
+    },
+
+    // One key-down for the game: true when the game took it.
+    key(key, character, code, modifiers) {
+      if (this.ended || typeof Module._voldram_key_down !== 'function') return false;
+      const taken = Module.ccall('voldram_key_down', 'number',
+        ['string', 'number', 'string', 'number'], [key, character, code, modifiers]) !== 0;
+      if (taken) {
+        if (this.wake) this.wake();
+        this.redraw();
+      }
+      return taken;
+    },
+  };
+
+  // Browsers start sound only after the player has done something.
+  function startAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    if (!page.audio) page.audio = new Context();
+    if (page.audio.state === 'suspended') page.audio.resume();
+  }
+
+  window.addEventListener('keydown', (e) => {
+    if (e.isComposing || page.ended) return;
+    startAudio();
+    const characters = Array.from(e.key);
+    const character = characters.length === 1 ? e.key.codePointAt(0) : 0;
+    const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
+      (e.metaKey ? 8 : 0);
+    if (page.key(e.key, character, e.code, modifiers)) e.preventDefault();
+  }, true);
+
+  // The touch keypad: each button types its key, as the keyboard does; Next
+  // is a press that types nothing, to leave a waiting screen.
+  for (const button of document.querySelectorAll('#keypad button')) {
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      startAudio();
+      const key = button.dataset.key;
+      page.key(key, key.length === 1 ? key.codePointAt(0) : 0, '', 0);
+    });
+  }
+  if (window.matchMedia('(hover: none) and (pointer: coarse)').matches) {
+    document.body.classList.add('keypad');
+  }
+  document.getElementById('keypad-switch').addEventListener('click', () => {
+    document.body.classList.toggle('keypad');
+    canvas.focus();
+  });
+
+  const fullscreen = document.getElementById('fullscreen');
+  fullscreen.addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (game.requestFullscreen) game.requestFullscreen().catch(() => {});
+    canvas.focus();
+  });
+  document.addEventListener('fullscreenchange', () => {
+    fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+  });
+
+  calmSwitch.addEventListener('change', () => {
+    store(calmKey, calmSwitch.checked ? '1' : '0');
+    if (typeof Module._voldram_set_calm === 'function') {
+      Module._voldram_set_calm(calmSwitch.checked ? 1 : 0);
+    }
+    canvas.focus();
+  });
+
+  document.getElementById('again').addEventListener('click', () => location.reload());
+
+  // The pictures, fetched fresh from the site's folder into the game's
+  // current directory before the game starts.
+  async function fetchPictures() {
+    const list = await fetch('pictures/index.txt', { cache: 'no-cache' });
+    if (!list.ok) throw new Error('pictures/index.txt: ' + list.status);
+    const names = (await list.text()).split('\n').map((n) => n.trim()).filter((n) => n);
+    await Promise.all(names.map(async (name) => {
+      const r = await fetch('pictures/' + encodeURIComponent(name), { cache: 'no-cache' });
+      // A picture missing from the site is missing for the game too.
+      if (r.ok) Module.FS.writeFile(name, new Uint8Array(await r.arrayBuffer()));
+    }));
+  }
+
+  window.Module = {
+    page,
+    arguments: calmSwitch.checked ? ['--calm'] : [],
+    preRun: [() => {
+      Module.addRunDependency('pictures');
+      fetchPictures().then(() => Module.removeRunDependency('pictures'), (e) => {
+        status.textContent = 'The pictures could not be loaded: ' + e.message;
+        console.error(e);
+      });
+    }],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => { status.textContent = 'The game stopped: ' + what; },
+  };
+
+  canvas.focus();
+})();
