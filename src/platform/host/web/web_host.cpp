@@ -26,7 +26,7 @@ EM_ASYNC_JS(void, page_wait, (double ms, int keys), {
 EM_JS(void, page_open, (), { Module.page.open(); });
 EM_JS(void, page_close, (), { Module.page.close(); });
 EM_JS(void, page_beep, (), { Module.page.beep(); });
-EM_JS(void, page_ended, (int status), { Module.page.ended(status); });
+EM_JS(void, page_ended, (int status), { Module.page.finish(status); });
 
 // The end: the game is suspended for good, and the page stays.
 EM_ASYNC_JS(void, page_stop, (), { await new Promise(() => {}); });

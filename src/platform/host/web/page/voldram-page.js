@@ -41,6 +41,7 @@
     // the last one whose screen has been drawn.
     waits: 0,
     waitingForKeys: false,
+    waitLimited: false,
     drawnWait: -1,
     frames: 0,
     firstFrameAt: null,
@@ -52,6 +53,7 @@
     wait(ms, keys) {
       this.waits += 1;
       this.waitingForKeys = keys;
+      this.waitLimited = ms >= 0;
       this.redraw();
       return new Promise((resolve) => {
         let timer = null;
@@ -114,7 +116,7 @@
       tone.stop(a.currentTime + 0.15);
     },
 
-    ended(code) {
+    finish(code) {
       this.ended = true;
       this.endStatus = code;
       document.getElementById('message-text').textContent = 'The game has ended';
