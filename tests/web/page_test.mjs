@@ -124,6 +124,52 @@ test('the touch keypad plays a command', async () => {
   await page.close();
 });
 
+test('the screen fills the window at 4:3, the game\'s keys stay the game\'s, the switch is remembered', async () => {
+  const { page, errors } = await openPage(browser, url, { width: 1000, height: 500 });
+  await settled(page);
+  const place = () => page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    const s = document.getElementById('stage').getBoundingClientRect();
+    return { w: r.width, h: r.height, left: r.left - s.left, right: s.right - r.right,
+      top: r.top - s.top, bottom: s.bottom - r.bottom, stage: s.height,
+      focused: document.activeElement.id };
+  });
+  for (const [w, h] of [[1000, 500], [500, 1000]]) {
+    await page.setViewport({ width: w, height: h });
+    await page.waitForFunction((width) => document.getElementById('stage').clientWidth === width, {}, w);
+    await new Promise((r) => setTimeout(r, 100));
+    const p = await place();
+    if (Math.abs(p.w * 3 - p.h * 4) > 4) fail(`the screen is ${p.w}×${p.h}, not 4:3`);
+    if (Math.abs(p.left - p.right) > 1 || Math.abs(p.top - p.bottom) > 1) fail(`the screen is off centre: ${JSON.stringify(p)}`);
+    if (Math.min(p.left, p.top) > 1) fail(`the screen could be larger: ${JSON.stringify(p)}`);
+    if (p.focused !== 'screen') fail(`the keyboard's focus is on '${p.focused}'`);
+  }
+  // Keys the game takes do nothing more in the browser; the browser's own keep working.
+  await page.evaluate(() => {
+    window.prevented = [];
+    window.addEventListener('keydown', (e) => window.prevented.push([e.key, e.defaultPrevented]));
+  });
+  for (const k of ['Backspace', 'Tab', 'ArrowDown', 'F1', 'F5', 'F10', 'PageDown', ' ', 'Escape']) {
+    await page.keyboard.press(k);
+  }
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyD');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('F12');
+  const prevented = await page.evaluate(() => window.prevented);
+  const wrong = prevented.filter(([k, p]) => ['Control', 'F12'].includes(k) ? false : !p);
+  if (wrong.length) fail(`the browser also acted on ${JSON.stringify(wrong)}`);
+  if (prevented.find(([k]) => k === 'F12')[1]) fail(`F12 was kept from the browser: ${JSON.stringify(prevented)}`);
+  // The "reduce flashing" switch starts the next game calm, after a reload too.
+  await page.click('#calm');
+  await page.reload({ waitUntil: 'load' });
+  await settled(page);
+  const calm = await page.evaluate(() => [document.getElementById('calm').checked, Module.arguments]);
+  if (!calm[0] || calm[1][0] !== '--calm') fail(`the switch was not remembered: ${JSON.stringify(calm)}`);
+  noErrors(errors);
+  await page.close();
+});
+
 test('a damaged picture gives the fatal error report', async () => {
   const copy = mkdtempSync(join(tmpdir(), 'voldram-site-'));
   try {

@@ -1,5 +1,6 @@
-# cmake -DFROM=DIR -DTO=DIR -P copy_pictures.cmake: copies the GIF pictures
-# and writes index.txt, the list the page fetches them by.
+# cmake -DFROM=DIR -DPAGE=index.html -DTO=SITE -P copy_pictures.cmake: copies
+# the GIF pictures into SITE/pictures and writes SITE/index.html with their
+# names, by which the page fetches them.
 if(NOT FROM OR NOT EXISTS ${FROM})
   message(FATAL_ERROR "no picture folder '${FROM}': set VOLDRAM_WEB_PICTURES")
 endif()
@@ -8,11 +9,16 @@ list(SORT pictures)
 if(NOT pictures)
   message(FATAL_ERROR "no GIF pictures in ${FROM}")
 endif()
-file(REMOVE_RECURSE ${TO})
-file(MAKE_DIRECTORY ${TO})
-set(index "")
+file(REMOVE_RECURSE ${TO}/pictures)
+file(MAKE_DIRECTORY ${TO}/pictures)
+set(names "")
 foreach(p ${pictures})
-  file(COPY ${FROM}/${p} DESTINATION ${TO})
-  string(APPEND index "${p}\n")
+  file(COPY ${FROM}/${p} DESTINATION ${TO}/pictures)
+  if(names)
+    string(APPEND names ", ")
+  endif()
+  string(APPEND names "'${p}'")
 endforeach()
-file(WRITE ${TO}/index.txt "${index}")
+file(READ ${PAGE} page)
+string(REPLACE "/* @PICTURES@ */" "${names}" page "${page}")
+file(WRITE ${TO}/index.html "${page}")

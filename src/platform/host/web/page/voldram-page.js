@@ -72,11 +72,13 @@
     redraw() {
       if (this.scheduled) return;
       this.scheduled = true;
-      requestAnimationFrame(() => this.draw());
+      requestAnimationFrame(() => {
+        this.scheduled = false;
+        this.draw();
+      });
     },
 
     draw() {
-      this.scheduled = false;
       if (!this.shown) return;
       const pixels = Module._voldram_frame();
       if (pixels) {
@@ -94,7 +96,7 @@
     open() {
       this.shown = true;
       status.textContent = '';
-      this.redraw();
+      this.draw();
     },
 
     close() {
@@ -127,8 +129,12 @@
     // One key-down for the game: true when the game took it.
     key(key, character, code, modifiers) {
       if (this.ended || typeof Module._voldram_key_down !== 'function') return false;
-      const taken = Module.ccall('voldram_key_down', 'number',
-        ['string', 'number', 'string', 'number'], [key, character, code, modifiers]) !== 0;
+      // Straight into the export: ccall would hand back a promise while the
+      // game is suspended in a wait.
+      const stack = Module.stackSave();
+      const taken = Module._voldram_key_down(Module.allocateUTF8OnStack(key), character,
+        Module.allocateUTF8OnStack(code), modifiers) !== 0;
+      Module.stackRestore(stack);
       if (taken) {
         if (this.wake) this.wake();
         this.redraw();
@@ -193,25 +199,32 @@
 
   document.getElementById('again').addEventListener('click', () => location.reload());
 
-  // The pictures, fetched fresh from the site's folder into the game's
-  // current directory before the game starts.
+  // The pictures from the site's folder (index.html starts their fetches),
+  // for the game's current directory before the game starts.
   async function fetchPictures() {
-    const list = await fetch('pictures/index.txt', { cache: 'no-cache' });
-    if (!list.ok) throw new Error('pictures/index.txt: ' + list.status);
-    const names = (await list.text()).split('\n').map((n) => n.trim()).filter((n) => n);
-    await Promise.all(names.map(async (name) => {
-      const r = await fetch('pictures/' + encodeURIComponent(name), { cache: 'no-cache' });
+    const files = await Promise.all(voldramPictureFetches.map(async (fetched, i) => {
+      const r = await fetched;
       // A picture missing from the site is missing for the game too.
-      if (r.ok) Module.FS.writeFile(name, new Uint8Array(await r.arrayBuffer()));
+      return r.ok ? [voldramPictures[i], new Uint8Array(await r.arrayBuffer())] : null;
     }));
+    return files.filter((f) => f);
   }
+
+  // Fetched while the game itself loads; written into its file system once
+  // that exists.
+  const picturesFetched = fetchPictures();
 
   window.Module = {
     page,
     arguments: calmSwitch.checked ? ['--calm'] : [],
     preRun: [() => {
+      performance.mark('voldram-game-loaded');
       Module.addRunDependency('pictures');
-      fetchPictures().then(() => Module.removeRunDependency('pictures'), (e) => {
+      picturesFetched.then((files) => {
+        performance.mark('voldram-pictures-fetched');
+        for (const [name, data] of files) Module.FS.writeFile(name, data);
+        Module.removeRunDependency('pictures');
+      }, (e) => {
         status.textContent = 'The pictures could not be loaded: ' + e.message;
         console.error(e);
       });
