@@ -106,8 +106,8 @@ TEST(WebKeyMap, EveryKeyDownAsTheLineEditorExpectsIt) {
   };
   for (const DownCase& t : cases) {
     EXPECT_EQ(classify_key_down(t.key, t.character, t.code, t.mods), t.expected)
-        << t.key << " " << t.code << " shift " << t.mods.shift << " ctrl " << t.mods.ctrl
-        << " alt " << t.mods.alt;
+        << t.key << " " << t.code << " shift " << t.mods.shift << " ctrl " << t.mods.ctrl << " alt "
+        << t.mods.alt;
   }
 }
 
@@ -122,13 +122,19 @@ TEST(WebKeyMap, AgreesWithTheScriptKeyNames) {
     KeyModifiers mods;
   };
   const Named cases[] = {
-      {"Enter", "Enter", 0, "Enter", plain},     {"Esc", "Escape", 0, "Escape", plain},
+      {"Enter", "Enter", 0, "Enter", plain},
+      {"Esc", "Escape", 0, "Escape", plain},
       {"Backspace", "Backspace", 0, "Backspace", plain},
-      {"Tab", "Tab", 0, "Tab", plain},           {"Left", "ArrowLeft", 0, "ArrowLeft", plain},
-      {"Del", "Delete", 0, "Delete", plain},     {"Ins", "Insert", 0, "Insert", plain},
-      {"F5", "F5", 0, "F5", plain},              {"Shift+F3", "F3", 0, "F3", shift},
-      {"Ctrl+C", "c", 'c', "KeyC", ctrl},        {"Ctrl+Left", "ArrowLeft", 0, "ArrowLeft", ctrl},
-      {"Alt+Q", "q", 'q', "KeyQ", alt},          {"Space", " ", ' ', "Space", plain},
+      {"Tab", "Tab", 0, "Tab", plain},
+      {"Left", "ArrowLeft", 0, "ArrowLeft", plain},
+      {"Del", "Delete", 0, "Delete", plain},
+      {"Ins", "Insert", 0, "Insert", plain},
+      {"F5", "F5", 0, "F5", plain},
+      {"Shift+F3", "F3", 0, "F3", shift},
+      {"Ctrl+C", "c", 'c', "KeyC", ctrl},
+      {"Ctrl+Left", "ArrowLeft", 0, "ArrowLeft", ctrl},
+      {"Alt+Q", "q", 'q', "KeyQ", alt},
+      {"Space", " ", ' ', "Space", plain},
   };
   for (const Named& t : cases) {
     const auto press = press_from_name(t.name);

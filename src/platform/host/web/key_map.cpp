@@ -102,17 +102,12 @@ constexpr std::array key_rules{
     character("BracketRight", ctrl, 29),
 };
 
-constexpr std::array modifier_and_lock_keys{
-    std::string_view("Shift"),      std::string_view("Control"),   std::string_view("Alt"),
-    std::string_view("AltGraph"),   std::string_view("Meta"),      std::string_view("OS"),
-    std::string_view("CapsLock"),   std::string_view("NumLock"),   std::string_view("ScrollLock"),
-    std::string_view("Fn"),         std::string_view("FnLock"),    std::string_view("Hyper"),
-    std::string_view("Super"),      std::string_view("Symbol"),    std::string_view("SymbolLock"),
+constexpr std::array<std::string_view, 19> modifier_and_lock_keys{
+    "Shift", "Control", "Alt", "AltGraph", "Meta", "OS", "CapsLock", "NumLock", "ScrollLock", "Fn",
+    "FnLock", "Hyper", "Super", "Symbol", "SymbolLock",
     // A dead key or an input method's key: a press whose character, if any,
     // comes with a later key.
-    std::string_view("Dead"),       std::string_view("Process"),   std::string_view("Compose"),
-    std::string_view("Unidentified"),
-};
+    "Dead", "Process", "Compose", "Unidentified"};
 
 // The name a key goes by in the table, and its place in its family.
 struct TableName {
@@ -138,8 +133,8 @@ TableName table_name(std::string_view key, char32_t character, std::string_view 
                      ModifierClass mods) {
   if (const auto n = function_number(key)) return {"F", *n};
   if (mods != ModifierClass::ctrl && mods != ModifierClass::alt) return {key};
-  if (character < 128 && ((character >= 'a' && character <= 'z') ||
-                          (character >= 'A' && character <= 'Z'))) {
+  if (character < 128 &&
+      ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z'))) {
     return {"Key", static_cast<int>(character & ~0x20u)};
   }
   if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') {

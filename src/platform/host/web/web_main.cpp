@@ -34,8 +34,8 @@ EMSCRIPTEN_KEEPALIVE int voldram_key_down(const char* key, int character, const 
   using platform::web::KeyDownKind;
   const platform::web::KeyModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0,
                                          (modifiers & 4) != 0, (modifiers & 8) != 0};
-  const auto down = platform::web::classify_key_down(key, static_cast<char32_t>(character),
-                                                     code, mods);
+  const auto down =
+      platform::web::classify_key_down(key, static_cast<char32_t>(character), code, mods);
   if (down.kind == KeyDownKind::browser || !page_game) return 0;
   const bool queues = down.kind == KeyDownKind::queue;
   platform::deliver_press(page_game->machine->keyboard, platform::KeyPress{queues, down.key});
