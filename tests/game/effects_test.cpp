@@ -22,15 +22,28 @@ namespace {
 
 using Screen = std::array<std::uint8_t, visible_bytes>;
 
+// FNV-1a over the screen's bytes.
+std::uint64_t digest(const Screen& s) {
+  std::uint64_t h = 14695981039346656037u;
+  for (const std::uint8_t b : s) h = (h ^ b) * 1099511628211u;
+  return h;
+}
+
+// A fill held for this long was on the screen for a 60 Hz frame.
+constexpr microseconds display_frame{16'667};
+
 // A host that keeps what the scenes do with time: every pause, with the one
-// colour of the screen while it lasts (when the screen is all one colour),
-// and a copy of the screen at every wait for a key, which runs out at once.
+// colour of the screen while it lasts (when the screen is all one colour) and
+// a digest of the screen, and a copy of the screen at every wait for a key,
+// which runs out at once.
 class SceneHost final : public Host {
  public:
   struct PauseSeen {
     microseconds length;
     int whole_screen_colour;  // -1 when the screen is not all one colour
     std::size_t wait_count;   // waits for a key before this pause
+    std::uint64_t screen;     // digest of the screen
+    friend bool operator==(const PauseSeen&, const PauseSeen&) = default;
   };
 
   void open_display(const Display&) override {}
@@ -45,7 +58,7 @@ class SceneHost final : public Host {
   void wait_tick() override { ++clock_; }
   void beep() override {}
   void pause(microseconds length) override {
-    pauses.push_back({length, whole_screen_colour(), waits.size()});
+    pauses.push_back({length, whole_screen_colour(), waits.size(), digest(screen())});
   }
   void trace(std::string_view line) override { traces.emplace_back(line); }
   [[noreturn]] void exit_process(int status) override {
@@ -86,6 +99,7 @@ struct SceneFixture {
   SceneFixture() : machine(std::make_unique<Machine>(host)) {
     host.display = &machine->display;
     for (std::uint8_t& b : machine->display.framebuffer.bytes) store_byte(b, background);
+    start = host.screen();
   }
   std::uint8_t pixel(int x, int y) const {
     return load_byte(machine->display.framebuffer.bytes[x + screen_width * y]);
@@ -110,6 +124,7 @@ struct SceneFixture {
   SceneHost host;
   std::unique_ptr<Machine> machine;
   EffectCounters fx;
+  Screen start{};
 };
 
 std::uint8_t at(const Screen& s, int x, int y) { return s[x + screen_width * y]; }
@@ -284,7 +299,7 @@ TEST(Effects, CannonSpecialFanThenTwentyFills) {
     EXPECT_EQ(f.whole_screen_colours(), expected);
     for (const auto& p : f.host.pauses) {
       if (p.whole_screen_colour >= 0) {
-        EXPECT_GE(p.length, milliseconds(17));
+        EXPECT_GE(p.length, display_frame);
       }
     }
     const Screen end = f.host.screen();
@@ -296,8 +311,12 @@ TEST(Effects, CombosTrailReachesTheScreenOnlyWhileSweepIsSmall) {
   struct Case {
     std::int16_t sweep;
     int circles_on_screen;
+    int last_x;  // where the last of them touches row 150 on the right
   };
-  const Case cases[] = {{0, 107}, {200, 39}, {260, 17}, {325, 0}, {785, 0}};
+  // Sweep 1 is never met in play: its last circle on the screen has no more
+  // than its left end there, at x 319.
+  const Case cases[] = {{0, 107, 318},  {1, 107, 319}, {200, 39, 318},
+                        {260, 17, 318}, {325, 0, 0},   {785, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("sweep " + std::to_string(c.sweep));
     SceneFixture f;
@@ -305,35 +324,58 @@ TEST(Effects, CombosTrailReachesTheScreenOnlyWhileSweepIsSmall) {
     effect_combo(*f.machine, f.fx);
     ASSERT_GE(f.host.waits.size(), 1u);
     const Screen& trail = f.host.waits[0];
-    // Circle k is drawn in colour k; the last to reach the screen sets (318, 150).
+    // Circle k is drawn in colour k.
     int highest = -1;
     for (const std::uint8_t v : trail) {
       if (v != background) highest = std::max(highest, static_cast<int>(v));
     }
     EXPECT_EQ(highest, c.circles_on_screen - 1);
     if (c.circles_on_screen > 0) {
-      EXPECT_EQ(at(trail, 318, 150), c.circles_on_screen - 1);
+      EXPECT_EQ(at(trail, c.last_x, 150), c.circles_on_screen - 1);
     }
     if (c.sweep == 0) {
       EXPECT_EQ(at(trail, 10, 150), 0);  // radius 0: one pixel
     }
+    // A pause after each circle that reaches the screen and after no other:
+    // every pause finds the screen changed, and after the last one nothing
+    // changes before the wait.
+    std::uint64_t before = digest(f.start);
+    int paced = 0;
+    for (const auto& p : f.host.pauses) {
+      if (p.wait_count > 0) break;
+      ++paced;
+      EXPECT_NE(p.screen, before) << "pause " << paced;
+      before = p.screen;
+    }
+    EXPECT_EQ(paced, c.circles_on_screen);
+    EXPECT_EQ(digest(trail), before);
   }
 }
 
 TEST(Effects, CombosFlashesAndRings) {
   SceneFixture f;
   effect_combo(*f.machine, f.fx);
-  // During every flash's pauses the screen is wholly 14, then wholly 15.
-  std::vector<int> expected;
-  for (int i = 1; i <= 30; ++i) expected.insert(expected.end(), {14, 15, 15});
-  EXPECT_EQ(f.whole_screen_colours(), expected);
+  // Each flash's fill of 14 is painted over at once; its fill of 15 is held
+  // for a display frame, then the busy pause follows: the screen is never
+  // all 14 during a pause.
+  std::vector<SceneHost::PauseSeen> flashes;
+  for (const auto& p : f.host.pauses) {
+    if (p.wait_count >= 1 && flashes.size() < 60) flashes.push_back(p);
+  }
+  ASSERT_EQ(flashes.size(), 60u);
+  for (std::size_t k = 0; k < 60; k += 2) {
+    EXPECT_EQ(flashes[k].whole_screen_colour, 15) << k;
+    EXPECT_GE(flashes[k].length, display_frame) << k;
+    EXPECT_EQ(flashes[k + 1].whole_screen_colour, 15) << k;
+  }
+  EXPECT_EQ(f.whole_screen_colours(), std::vector<int>(60, 15));
   // The rings spread over colour 15; those of radius 208 on have no pixel on
   // the screen, but their pauses still come.
   for (int i = 1; i <= 169; ++i) ASSERT_EQ(f.pixel(150 + i, 100), i) << i;
   EXPECT_EQ(f.pixel(150, 100), 15);
   std::size_t after_trail = 0;
   for (const auto& p : f.host.pauses) after_trail += p.wait_count >= 1 ? 1 : 0;
-  EXPECT_EQ(after_trail, 30u * 3 + 320);
+  EXPECT_EQ(after_trail, 30u * 2 + 320);
 }
 
 TEST(Effects, EnemyRingsAroundTheirCentres) {
@@ -369,5 +411,55 @@ TEST(Effects, UnpausedLoopsLastAboutASecond) {
     const microseconds total = f.paused(0, 1);
     EXPECT_GE(total, milliseconds(300)) << c.name;
     EXPECT_LE(total, milliseconds(1500)) << c.name;
+  }
+}
+
+// Calm keeps every scene's screens, at every wait, every pause left and the
+// end, and drops only the holds after full-screen fills: the pauses of a
+// display frame or more on a screen all one colour.
+TEST(Effects, CalmDropsOnlyTheHoldsAfterFullScreenFills) {
+  struct Case {
+    const char* name;
+    void (*scene)(Machine&, EffectCounters&);
+    EffectCounters start;
+    std::size_t holds;
+  };
+  const Case cases[] = {
+      {"tank attack", effect_tank_attack, {}, 0},
+      {"cannon attack", effect_cannon_attack, {}, 0},
+      {"tank special", effect_tank_special, {200, 0, 0, 0}, 0},
+      {"cannon special", effect_cannon_special, {460, 0, 0, 0}, 40},
+      {"cannon special after the combo", effect_cannon_special, {3000, 150, 1000, 8}, 40},
+      {"combo", effect_combo, {}, 30},
+      {"combo after the other commands", effect_combo, {785, 0, 0, 0}, 30},
+      {"enemy attack", effect_enemy_attack, {}, 0},
+      {"enemy special", effect_enemy_special, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneFixture normal;
+    SceneFixture calm;
+    calm.machine->calm = true;
+    normal.fx = c.start;
+    calm.fx = c.start;
+    c.scene(*normal.machine, normal.fx);
+    c.scene(*calm.machine, calm.fx);
+
+    std::vector<SceneHost::PauseSeen> kept;
+    std::size_t holds = 0;
+    for (const auto& p : normal.host.pauses) {
+      if (p.whole_screen_colour >= 0 && p.length >= display_frame) {
+        ++holds;
+      } else {
+        kept.push_back(p);
+      }
+    }
+    EXPECT_EQ(holds, c.holds);
+    EXPECT_EQ(calm.host.pauses.size(), kept.size());
+    EXPECT_TRUE(calm.host.pauses == kept);
+    EXPECT_TRUE(calm.host.waits == normal.host.waits);
+    EXPECT_TRUE(calm.host.screen() == normal.host.screen());
+    EXPECT_EQ(calm.host.traces, normal.host.traces);
+    EXPECT_TRUE(same(calm.fx, normal.fx)) << text(calm.fx);
   }
 }

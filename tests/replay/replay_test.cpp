@@ -302,3 +302,21 @@ TEST(Replay, TraceOfAShortWalk) {
   const auto lines = lines_of(run.out);
   EXPECT_EQ(without_diagnostics(lines), expected) << run.out;
 }
+
+TEST(Replay, CalmIsAcceptedAndChangesNothingShown) {
+  ASSERT_TRUE(fs::exists(pictures / "battle1.gif")) << "the generated pictures are missing";
+  const std::string script = "key Shift\nkey Space\ntype 1\nkey Enter\nsnap turn\n";
+  Scratch plain;
+  Scratch calm;
+  const Outcome a =
+      replay(plain, pictures, script, {"--trace", "--snapshots", plain.path.string()});
+  const Outcome b =
+      replay(calm, pictures, script, {"--calm", "--trace", "--snapshots", calm.path.string()});
+  EXPECT_EQ(b.status, a.status) << b.err;
+  EXPECT_EQ(b.err, "");
+  EXPECT_EQ(b.out, a.out);
+  const auto turn_a = read_png(plain.path / "turn.png");
+  const auto turn_b = read_png(calm.path / "turn.png");
+  ASSERT_TRUE(turn_a && turn_b);
+  EXPECT_EQ(turn_b->pixels, turn_a->pixels);
+}

@@ -9,6 +9,9 @@ namespace picgen {
 
 namespace {
 
+// Where "press any key" stands on the screens whose heroes fill the bottom middle.
+constexpr int kPromptRight = 262;
+
 // Our banner: green with a cream star, on a pole planted at (x, ground).
 void draw_banner(Scene& s, float x, float ground, float height, Ramp cloth, std::uint32_t seed) {
   fill_rect(s.canvas, static_cast<int>(x) - 1, static_cast<int>(ground - height),
@@ -80,6 +83,49 @@ void scorched_ground(Scene& s, Ramp ground, Ramp glow, const Ridge& ridge, std::
   }
 }
 
+// A riveted armour plate, corners cut, shaded as rolled steel: light from the
+// top left along its bevel, a dull sheen across the face, a row of rivets
+// inset from each edge; `lean` slants it (pixels its top stands right of its foot).
+void armour_plate(Scene& s, Ramp metal, int x0, int y0, int x1, int y1, int lean) {
+  const float h = static_cast<float>(y1 - y0), w = static_cast<float>(x1 - x0);
+  auto shift = [&](int y) {
+    return static_cast<int>(std::lround(static_cast<float>(lean) * static_cast<float>(y1 - y) / h));
+  };
+  constexpr int kCut = 3, kInset = 4, kPitch = 8;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const int u = x - x0, v = y - y0, ru = x1 - 1 - x, rv = y1 - 1 - y;
+      const int corner = std::min({u + v, ru + v, u + rv, ru + rv});
+      if (corner < kCut) continue;
+      float t;
+      if (std::min({u, v, ru, rv}) == 0 || corner == kCut) {
+        t = -1;  // the outline
+      } else if (u == 1 || v == 1 || corner == kCut + 1) {
+        t = 0.92f;  // the bevel catching the light
+      } else if (ru == 1 || rv == 1) {
+        t = 0.08f;
+      } else {
+        const float fu = static_cast<float>(u) / w, fv = static_cast<float>(v) / h;
+        const float sheen = std::exp(-std::pow((fu - fv * 0.7f - 0.2f) * 4.5f, 2.0f));
+        t = 0.26f + 0.32f * sheen - 0.1f * fv + 0.06f * (hash01(0, y / 2, 61) - 0.5f);
+      }
+      // Rivets: a 2x2 head, lit above left, a shadow below right.
+      const bool on_row = v == kInset || rv == kInset + 1;
+      const bool on_column = u == kInset || ru == kInset + 1;
+      auto head = [&](int a, int ra) {
+        return a >= kInset && ra >= kInset && (a - kInset) % kPitch < 2;
+      };
+      if ((on_row && head(u, ru)) || (on_column && head(v, rv))) t = 0.98f;
+      const bool below_row = v == kInset + 1 || rv == kInset;
+      const bool beside_column = u == kInset + 1 || ru == kInset;
+      if ((below_row && head(u, ru) && (u - kInset) % kPitch == 1) ||
+          (beside_column && head(v, rv) && (v - kInset) % kPitch == 1))
+        t = 0.05f;
+      s.canvas.set(x + shift(y), y,
+                   t < 0 ? kInkBlack : tone(metal, t + 0.4f * light_at(s, x, y), x, y));
+    }
+}
+
 }  // namespace
 
 void draw_final_battle(Scene& s) {
@@ -135,43 +181,89 @@ void draw_final_battle(Scene& s) {
   draw_smoke(s, 150, 176, 40, 20, 9, 10, 0.8f);
   draw_cannon(s, {{44, 172, 1.0f, 1, 0}, 0.24f, 0, false});
   draw_tank(s, {{70, 194, 1.0f, 1, 0}, 0.0f, 0, false});
+  draw_command_panel(s, stone);
 }
 
 void draw_victory(Scene& s) {
   Palette& p = s.palette;
-  s.inks = add_unit_inks(p, EnemyLook::burnt, {rgb(255, 240, 210), 0.1f});
-  const Ramp sky = add_ramp(p, {rgb(50, 100, 180), rgb(110, 160, 220), rgb(200, 224, 240)}, 10);
-  const Ramp grass =
-      add_ramp(p, {rgb(30, 50, 20), rgb(70, 110, 40), rgb(130, 168, 70), rgb(200, 214, 130)}, 12);
+  // It follows the desert and the forest battle alike: an overcast evening
+  // after the fighting, bare churned earth, no sun and nothing of either place.
+  s.inks = add_unit_inks(p, EnemyLook::burnt, {rgb(255, 226, 196), 0.12f});
+  const Ramp sky =
+      add_ramp(p, {rgb(34, 36, 52), rgb(90, 86, 100), rgb(166, 146, 136), rgb(226, 196, 160)}, 12);
+  const Ramp earth =
+      add_ramp(p, {rgb(22, 16, 12), rgb(58, 44, 32), rgb(102, 80, 56), rgb(152, 124, 86)}, 12);
   const Ramp cloth = banner_ramp(p);
 
-  sky_gradient(s, sky, 0, 150, 0.0f, 1.0f);
-  draw_cloud(s, 60, 40, 70, sky, 1.2f, 1);
-  draw_cloud(s, 190, 26, 56, sky, 1.2f, 2);
-  draw_cloud(s, 280, 60, 40, sky, 1.15f, 3);
-  // Far fields, then the hill the heroes have taken.
-  const Ridge far{130, 6, 0.01f, 4};
-  fill_below(s, far, 200,
-             [&](int x, int y, float depth) { return tone(grass, 0.45f - 0.004f * depth, x, y); });
+  sky_gradient(s, sky, 0, 150, 0.05f, 1.0f);
+  // Low cloud and the smoke of the battle lying over the sky in bands.
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const float n = fbm(x * 0.01f, y * 0.045f, 8, 4);
+      if (n > 0.52f && dither_on((n - 0.52f) * 5, x, y))
+        s.canvas.set(x, y, tone(sky, 0.12f + 0.0065f * static_cast<float>(y), x, y));
+    }
+  // A far ridge in haze, then the hill the heroes have taken.
+  const Ridge far{132, 5, 0.012f, 4};
+  fill_below(s, far, 200, [&](int x, int y, float depth) {
+    return tone(s.inks.smoke, 0.42f - 0.01f * depth, x, y);
+  });
   for (int x = 0; x < kScreenWidth; ++x) {
     const float fx = static_cast<float>(x);
     const float top = 104 + 0.0022f * (fx - 112) * (fx - 112) + 3 * value_noise(fx * 0.05f, 0, 5);
     for (int y = static_cast<int>(top); y < kScreenHeight; ++y) {
       const float depth = static_cast<float>(y) - top;
       const float slope = 0.0044f * (fx - 112);
-      float t = 0.6f - 1.2f * slope * std::exp(-depth / 30) +
-                0.1f * (fbm(fx * 0.08f, y * 0.2f, 6, 3) - 0.5f);
-      if (depth < 1.5f) t += 0.2f;
-      s.canvas.set(x, y, tone(grass, t, x, y));
+      float t = 0.5f - 1.1f * slope * std::exp(-depth / 30) +
+                0.16f * (fbm(fx * 0.08f, y * 0.2f, 6, 3) - 0.5f) - 0.0015f * depth;
+      if (depth < 1.5f) t += 0.25f;
+      s.canvas.set(x, y, tone(earth, t, x, y));
     }
+  }
+  // Shell holes and stones on the slope.
+  draw_crater(s, 210, 150, 22);
+  draw_crater(s, 40, 166, 26);
+  draw_crater(s, 150, 188, 30);
+  Rng stones{9};
+  for (int i = 0; i < 22; ++i) {
+    const float x = uniform(stones, 0, 320), y = uniform(stones, 130, 198),
+                w = uniform(stones, 1.2f, 3);
+    if (y < 104 + 0.0022f * (x - 112) * (x - 112) + 4) continue;
+    fill_ellipse(s.canvas, x, y, w, w * 0.6f, [&](int px, int py) {
+      return tone(earth, static_cast<float>(py) < y ? 0.85f : 0.1f, px, py);
+    });
   }
   draw_cannon(s, {{70, 110, 1.0f, 1, 0.12f}, 0.35f, 0, false});
   draw_tank(s, {{96, 128, 1.0f, 1, -0.06f}, 0.05f, 0, false});
   draw_banner(s, 168, 114, 58, cloth, 2);
-  // The enemy's wreck, smoking at the foot of the hill.
-  draw_smoke(s, 290, 168, 150, 36, 14, 7, 0.55f);
-  draw_armoured_car(s, {304, 196, 1.0f, -1, 0.08f}, true);
-  flames(s, 282, 176, 5, 8);
+  // The enemy's wreck at the foot of the hill: a burnt-out hull, its turret
+  // torn off and lying askew, too far gone to tell what it was.
+  draw_smoke(s, 286, 170, 150, 36, 15, 7, 0.6f);
+  draw_crater(s, 284, 197, 60);
+  auto hulk = std::make_unique<Layer>();
+  auto burnt = [&](float t) {
+    return [&, t](int x, int y) {
+      const float soot = fbm(static_cast<float>(x) * 0.25f, static_cast<float>(y) * 0.25f, 10, 2);
+      return tone(s.inks.enemy, t * (0.45f + soot), x, y);
+    };
+  };
+  const std::array<Point, 5> hull{{{254, 197}, {260, 181}, {302, 177}, {320, 183}, {320, 197}}};
+  fill_polygon(*hulk, hull, burnt(0.5f));
+  const std::array<Point, 4> deck{{{260, 181}, {302, 177}, {320, 183}, {262, 185}}};
+  fill_polygon(*hulk, deck, burnt(0.85f));
+  const std::array<Point, 4> skirt{{{256, 190}, {320, 189}, {320, 197}, {254, 197}}};
+  fill_polygon(*hulk, skirt, burnt(0.25f));
+  // The turret, blown off, lies tipped against the hull with its gun bent down.
+  const std::array<Point, 5> turret{{{278, 166}, {298, 162}, {306, 170}, {302, 178}, {280, 178}}};
+  fill_polygon(*hulk, turret, burnt(0.6f));
+  fill_band(*hulk, {282, 170}, {262, 172}, 2.6f, burnt(0.45f));
+  fill_band(*hulk, {262, 172}, {252, 180}, 2.6f, burnt(0.35f));
+  stamp(s.canvas, *hulk, kInkBlack);
+  flames(s, 272, 182, 5, 8);
+  flames(s, 300, 164, 3, 9);
+
+  LetterStyle style{s.inks.fire, s.inks.fire, kInkBlack, sky.base, 3, 3, 2};
+  draw_block_caption(s.canvas, "VICTORY", kScreenWidth / 2.0f, 10, 30, style);
 }
 
 void draw_pass_taken(Scene& s) {
@@ -212,6 +304,9 @@ void draw_pass_taken(Scene& s) {
     const int x = range(rng, 0, kScreenWidth - 1), y = range(rng, 0, kScreenHeight - 1);
     s.canvas.set(x, y, tone(snow, uniform(rng, 0.8f, 1.0f), x, y));
   }
+  LetterStyle style{s.inks.fire, s.inks.fire, kInkBlack, sky.base, 3, 3, 2};
+  draw_block_caption(s.canvas, "VICTORY", kScreenWidth / 2.0f, 6, 30, style);
+  draw_key_prompt(s.canvas, kPromptRight, 188, rock.base, snow.top());
 }
 
 void draw_workshop(Scene& s) {
@@ -223,10 +318,13 @@ void draw_workshop(Scene& s) {
       add_ramp(p, {rgb(20, 20, 22), rgb(56, 54, 54), rgb(104, 100, 94), rgb(150, 146, 136)}, 10);
   const Ramp beam = add_ramp(p, {rgb(30, 26, 20), rgb(90, 70, 40), rgb(170, 130, 60)}, 8);
   const Ramp lamp = add_ramp(p, {rgb(120, 80, 30), rgb(255, 210, 120), rgb(255, 250, 220)}, 6);
-  const Ramp plate = add_ramp(p, {rgb(60, 70, 60), rgb(140, 160, 140), rgb(230, 240, 230)}, 8);
+  const Ramp plate = add_ramp(p,
+                              {rgb(22, 26, 32), rgb(70, 78, 88), rgb(128, 136, 146),
+                               rgb(190, 196, 202), rgb(244, 248, 252)},
+                              12);
   const Ramp night = add_ramp(p, {rgb(8, 10, 30), rgb(30, 40, 80)}, 3);
 
-  s.lights = {{100, 40, 130, 0.35f}, {236, 40, 120, 0.3f}, {120, 128, 40, 0.3f}};
+  s.lights = {{100, 50, 130, 0.35f}, {236, 50, 120, 0.3f}, {120, 128, 40, 0.3f}};
   // Brick wall, lamp-lit.
   fill_rect(s.canvas, 0, 0, kScreenWidth, 150, [&](int x, int y) {
     const int row = y / 6;
@@ -263,36 +361,38 @@ void draw_workshop(Scene& s) {
   fill_polygon(s.canvas, saw, [&](int px, int py) {
     return lit(s, s.inks.steel, py % 3 == 0 ? 0.4f : 0.8f, px, py);
   });
-  // The ceiling beam with the hoist, its chain and a new armour plate.
-  fill_rect(s.canvas, 0, 8, kScreenWidth, 20,
-            [&](int x, int y) { return lit(s, beam, y < 10 || y > 17 ? 0.7f : 0.3f, x, y); });
-  fill_rect(s.canvas, 92, 20, 112, 28,
+  // The ceiling beam, below the caption, with the hoist, its chain and a new
+  // armour plate; two more plates lean against the wall.
+  fill_rect(s.canvas, 0, 24, kScreenWidth, 34,
+            [&](int x, int y) { return lit(s, beam, y < 26 || y > 31 ? 0.7f : 0.3f, x, y); });
+  fill_rect(s.canvas, 92, 34, 112, 41,
             [&](int x, int y) { return lit(s, s.inks.steel, 0.4f, x, y); });
-  for (int y = 28; y < 102; y += 3) {
+  for (int y = 41; y < 92; y += 3) {
     fill_rect(s.canvas, 100 + (y / 3 % 2), y, 103 + (y / 3 % 2), y + 2,
               [&](int x, int yy) { return lit(s, s.inks.steel, 0.6f, x, yy); });
   }
-  fill_rect(s.canvas, 76, 102, 128, 118, [&](int x, int y) {
-    float t = 0.55f + 0.3f * (118 - static_cast<float>(y)) / 16;
-    if (y == 102 || x == 76) t = 1;
-    if ((x - 79) % 8 == 0 && (y == 105 || y == 115)) t = 0.15f;  // rivets
-    return lit(s, plate, t, x, y);
-  });
+  for (int side : {-1, 1})
+    draw_line(s.canvas, 101, 92, 101 + side * 24, 101,
+              [&](int x, int y) { return lit(s, s.inks.steel, (x + y) % 2 ? 0.7f : 0.35f, x, y); });
+
   // Hanging lamps with their cones of light.
   for (float lx : {100.0f, 236.0f}) {
-    for (int y = 30; y < 150; ++y)
+    for (int y = 44; y < 150; ++y)
       for (int x = static_cast<int>(lx) - 60; x < static_cast<int>(lx) + 60; ++x) {
-        const float spread = (static_cast<float>(y) - 30) * 0.45f + 6;
+        const float spread = (static_cast<float>(y) - 44) * 0.5f + 6;
         const float d = std::abs(static_cast<float>(x) - lx) / spread;
         if (d < 1 && dither_on(0.22f * (1 - d), x, y)) s.canvas.set(x, y, tone(lamp, 0.3f, x, y));
       }
-    draw_line(s.canvas, static_cast<int>(lx), 20, static_cast<int>(lx), 26, solid(kInkBlack));
-    const std::array<Point, 4> shade{{{lx - 3, 26}, {lx + 3, 26}, {lx + 9, 34}, {lx - 9, 34}}};
+    draw_line(s.canvas, static_cast<int>(lx), 34, static_cast<int>(lx), 38, solid(kInkBlack));
+    const std::array<Point, 4> shade{{{lx - 3, 38}, {lx + 3, 38}, {lx + 9, 44}, {lx - 9, 44}}};
     fill_polygon(s.canvas, shade, [&](int x, int y) {
       return tone(beam, 0.4f + 0.2f * (static_cast<float>(x) < lx ? 1 : 0), x, y);
     });
-    fill_ellipse(s.canvas, lx, 34, 4, 2, solid(lamp.top()));
+    fill_ellipse(s.canvas, lx, 44, 4, 2, solid(lamp.top()));
   }
+  armour_plate(s, plate, 74, 101, 130, 123, 0);
+  armour_plate(s, plate, 202, 112, 230, 152, 6);
+  armour_plate(s, s.inks.olive, 222, 118, 246, 152, 5);
   // Concrete floor with oil stains.
   fill_rect(s.canvas, 0, 150, kScreenWidth, kScreenHeight, [&](int x, int y) {
     const float n = fbm(x * 0.05f, y * 0.15f, 30, 3);
@@ -327,13 +427,19 @@ void draw_workshop(Scene& s) {
             [&](int x, int y) { return lit(s, s.inks.marking, y < 179 ? 0.95f : 0.55f, x, y); });
   fill_rect(s.canvas, 160, 172, 168, 176,
             [&](int x, int y) { return lit(s, s.inks.steel, 0.3f, x, y); });
-  fill_band(s.canvas, {120, 194}, {142, 188}, 2.2f,
+  fill_band(s.canvas, {254, 194}, {276, 190}, 2.2f,
             [&](int x, int y) { return lit(s, s.inks.steel, 0.8f, x, y); });
   keyframe(s);
   // Welding on the tank's hull: the arc and its sparks.
   draw_glow(s, 112, 162, 18, lamp, 1.0f);
   draw_sparks(s, 112, 168, 22, 90, 40);
   fill_ellipse(s.canvas, 112, 162, 2.5f, 2.5f, solid(kInkWhite));
+  // The words go on the base image as well, so the welding's image stays small.
+  const LetterStyle style{lamp, beam, kInkBlack, brick.base, 2, 2, 1};
+  for (Canvas* c : {s.keyframes.front().get(), &s.canvas}) {
+    draw_block_caption(*c, "REPAIRED AND UPGRADED", kScreenWidth / 2.0f, 5, 14, style);
+    draw_key_prompt(*c, kScreenWidth / 2, 189, lamp.top(), kInkBlack);
+  }
 }
 
 void draw_defeat(Scene& s) {
@@ -372,6 +478,9 @@ void draw_defeat(Scene& s) {
   flames(s, 160, 166, 6, 8);
   flames(s, 70, 160, 5, 9);
   draw_smoke(s, 160, 158, 30, 10, 8, 10, 0.9f);
+  LetterStyle style{sky, s.inks.smoke, kInkBlack, hills.base, 3, 3, 2};
+  draw_block_caption(s.canvas, "DEFEAT", kScreenWidth / 2.0f, 12, 30, style);
+  draw_key_prompt(s.canvas, kPromptRight, 188, sky.top(), kInkBlack);
 }
 
 void draw_ending(Scene& s) {
@@ -413,6 +522,7 @@ void draw_ending(Scene& s) {
   draw_banner(s, 262, 100, 40, cloth, 7);
   draw_cannon(s, {{44, 176, 1.1f, 1, 0}, 0.3f, 0, false});
   draw_tank(s, {{78, 194, 1.1f, 1, 0}, 0.05f, 0, false});
+  draw_key_prompt(s.canvas, kPromptRight, 188, sun.top(), kInkBlack);
   keyframe(s);
 
   // THE END in gold: its ramps come with the last image's own colour table.

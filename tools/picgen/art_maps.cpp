@@ -14,7 +14,9 @@ struct MapInks {
   Ramp paper, ink, sand, forest, rock, snow, water, scorched, red, green, glow;
 };
 
-constexpr std::array<Point, 4> kPlaces{{{58, 158}, {138, 116}, {212, 86}, {272, 46}}};
+// The top band holds the caption and the foot the key prompt, so the places
+// keep to the middle.
+constexpr std::array<Point, 4> kPlaces{{{58, 158}, {138, 124}, {212, 98}, {272, 64}}};
 constexpr Point kStart{12, 192};
 
 MapInks map_palette(Palette& p) {
@@ -84,8 +86,8 @@ void terrain(Scene& s, const MapInks& m, bool menacing) {
   // Forest in the middle: little round crowns, shaded to the lower right.
   Rng trees{25};
   for (int i = 0; i < 130; ++i) {
-    const float x = uniform(trees, 84, 200), y = uniform(trees, 84, 150);
-    if (!in_blob(static_cast<int>(x), static_cast<int>(y), {140, 116}, 56, 30, 26)) continue;
+    const float x = uniform(trees, 84, 200), y = uniform(trees, 92, 158);
+    if (!in_blob(static_cast<int>(x), static_cast<int>(y), {140, 124}, 56, 30, 26)) continue;
     if (std::hypot(x - kPlaces[1].x, y - kPlaces[1].y) < 9) continue;  // the clearing
     fill_ellipse(s.canvas, x + 1, y + 1, 3.2f, 2.8f,
                  [&](int px, int py) { return tone(m.forest, 0.0f, px, py); });
@@ -97,7 +99,7 @@ void terrain(Scene& s, const MapInks& m, bool menacing) {
   // Mountains to the north-east, the pass between them.
   Rng peaks{27};
   for (int i = 0; i < 16; ++i) {
-    const float x = uniform(peaks, 172, 262), y = uniform(peaks, 58, 110);
+    const float x = uniform(peaks, 172, 262), y = uniform(peaks, 70, 122);
     if (std::hypot(x - kPlaces[2].x, y - kPlaces[2].y) < 12) continue;
     const float h = uniform(peaks, 10, 17), w = h * 0.8f;
     const std::array<Point, 3> lit_face{{{x - w, y}, {x, y - h}, {x, y}}};
@@ -114,9 +116,9 @@ void terrain(Scene& s, const MapInks& m, bool menacing) {
               static_cast<int>(y), solid(m.ink.at(2)));
   }
   // Scorched land around the fortress.
-  for (int y = 8; y < 90; ++y)
+  for (int y = 8; y < 108; ++y)
     for (int x = 220; x < 314; ++x)
-      if (in_blob(x, y, {274, 44}, 40, 30, 28))
+      if (in_blob(x, y, {274, 62}, 40, 30, 28))
         s.canvas.set(
             x, y,
             tone(menacing ? m.scorched : m.rock,
@@ -250,7 +252,7 @@ void compass(Scene& s, const MapInks& m, Point c) {
 
 void storm(Scene& s, const MapInks& m) {
   // Dark clouds and a red glare gather over the fortress.
-  for (int y = 9; y < 100; ++y)
+  for (int y = 34; y < 118; ++y)
     for (int x = 200; x < kScreenWidth - 9; ++x) {
       const float d = std::hypot(static_cast<float>(x) - kPlaces[3].x,
                                  (static_cast<float>(y) - kPlaces[3].y) * 1.3f) /
@@ -262,13 +264,14 @@ void storm(Scene& s, const MapInks& m) {
                                static_cast<float>(y) > kPlaces[3].y - 26 &&
                                static_cast<float>(y) < kPlaces[3].y + 8;
       if (near_castle) continue;
-      if (n > 0.5f && dither_on(cloud, x, y))
+      // Clouds with a body only: thin dither at their fringes reads as dirt on the paper.
+      if (n > 0.5f && cloud > 0.35f && dither_on(cloud, x, y))
         s.canvas.set(x, y, tone(m.scorched, 0.1f + 0.4f * (n - 0.5f), x, y));
       else if (d < 0.45f && dither_on((0.45f - d) * 1.5f, x, y))
         s.canvas.set(x, y, tone(m.glow, 0.5f - d, x, y));
     }
   // A fork of lightning.
-  Point p{kPlaces[3].x + 30, 10};
+  Point p{kPlaces[3].x + 30, 34};
   Rng rng{42};
   while (p.y < kPlaces[3].y - 6) {
     const Point q{p.x + uniform(rng, -6, 3), p.y + uniform(rng, 4, 8)};
@@ -278,6 +281,33 @@ void storm(Scene& s, const MapInks& m) {
               static_cast<int>(q.y), solid(m.glow.top()));
     p = q;
   }
+}
+
+constexpr std::array<std::string_view, 4> kStageNames{{"STAGE 1: DESERT OUTPOST", "STAGE 2: FOREST",
+                                                       "STAGE 3: SNOW PASS",
+                                                       "FINAL STAGE: THE FORTRESS"}};
+
+// The next stage's name on a paper label across the top, and the key prompt
+// at the foot; the final stage is written in red.
+void captions(Scene& s, const MapInks& m, int next_place) {
+  const std::string_view name = kStageNames[static_cast<std::size_t>(next_place - 1)];
+  constexpr float kHeight = 14, kTop = 15;
+  const float half = block_text_width(name, kHeight) / 2 + 10;
+  const float left = 160 - half, right = 160 + half;
+  const std::array<Point, 6> label{
+      {{left, 12}, {right, 12}, {right - 5, 22}, {right, 32}, {left, 32}, {left + 5, 22}}};
+  fill_polygon(s.canvas, label, [&](int x, int y) {
+    return tone(m.paper, 0.95f - 0.004f * static_cast<float>(y - 12), x, y);
+  });
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    const Point a = label[i], b = label[(i + 1) % label.size()];
+    draw_line(s.canvas, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
+              static_cast<int>(b.y), solid(m.ink.base));
+  }
+  const Ramp face = next_place == 4 ? m.red : Ramp{m.ink.base, 4};
+  LetterStyle style{face, face, m.paper.top(), -1, 0, 0, 1};
+  draw_block_caption(s.canvas, name, 160, kTop, kHeight, style);
+  draw_key_prompt(s.canvas, 160, 180, m.ink.base, m.paper.top());
 }
 
 }  // namespace
@@ -314,6 +344,7 @@ void draw_campaign_map(Scene& s, int next_place) {
     badge(s, m, i, taken);
   }
   next_marker(s, m, kPlaces[static_cast<std::size_t>(next_place - 1)]);
+  captions(s, m, next_place);
 }
 
 }  // namespace picgen

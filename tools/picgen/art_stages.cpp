@@ -3,6 +3,7 @@
 // in the lower third and on the right, so the battle screen's top left stays
 // calm for the game's text.
 
+#include "lettering.h"
 #include "pictures.h"
 #include "scenery.h"
 
@@ -11,7 +12,7 @@ namespace picgen {
 namespace {
 
 struct StageRamps {
-  Ramp sky, far, ground, detail, mist, spray;
+  Ramp sky, far, ground, detail, mist, spray, caption;
 };
 
 struct Cast {
@@ -113,6 +114,7 @@ StageRamps stage_palette(Scene& s, int stage, float flash) {
       break;
   }
   (void)flash;
+  r.caption = add_ramp(p, {rgb(150, 84, 16), rgb(255, 204, 80), rgb(255, 250, 214)}, 6);
   return r;
 }
 
@@ -217,6 +219,9 @@ void forest_backdrop(Scene& s, const StageRamps& r, bool splintered) {
 
 void snow_backdrop(Scene& s, const StageRamps& r) {
   sky_gradient(s, r.sky, 0, 106, 0.15f, 1.0f);
+  // The floor of the valley in haze, where the foothills leave gaps above the snowfield.
+  fill_rect(s.canvas, 0, 106, kScreenWidth, 118,
+            [&](int x, int y) { return tone(r.far, 0.62f + 0.02f * (y - 106), x, y); });
   // Soft bands of overcast.
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < kScreenWidth; ++x) {
@@ -396,8 +401,9 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
       break;
     case Moment::enemy_attack:
       draw_muzzle_flash(s, enemy, 8);
-      draw_shell_trail(s, enemy.at, {160, 186}, stage == 3 ? -4.0f : 0.0f, false);
-      impact(s, r, {150, 188}, 8, 371);
+      // The hits stay above the caption plate at the bottom.
+      draw_shell_trail(s, enemy.at, {140, 172}, stage == 3 ? -4.0f : 0.0f, false);
+      impact(s, r, {132, 174}, 8, 371);
       impact(s, r, {24, 190}, 6, 372);
       draw_crater(s, 112, 196, 18);
       break;
@@ -412,7 +418,7 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
         }
         impact(s, r, {30, 176}, 7, 381);
         impact(s, r, {120, 172}, 8, 382);
-        impact(s, r, {170, 192}, 9, 383);
+        impact(s, r, {162, 170}, 9, 383);
       } else if (stage == 2) {
         // One heavy shot; the near pine splinters.
         draw_shell_trail(s, enemy.at, {170, 170}, 0, false);
@@ -433,18 +439,62 @@ void stage_action(Scene& s, int stage, Moment m, const Cast& c, const StageRamps
         // A heavy salvo down the pass.
         for (int i = 0; i < 3; ++i) {
           const float fi = static_cast<float>(i);
-          draw_shell_trail(s, enemy.at, {60 + fi * 50, 176 + fi * 6}, -6, false);
+          draw_shell_trail(s, enemy.at, {60 + fi * 50, 176 - fi * 3}, -6, false);
         }
         impact(s, r, {40, 172}, 12, 386);
         impact(s, r, {118, 180}, 14, 387);
-        impact(s, r, {172, 192}, 10, 388);
+        impact(s, r, {162, 168}, 10, 388);
         shake(s, 389);
       }
       break;
   }
 }
 
+// What the player's command or the enemy's move was, named along the bottom
+// between the heroes and the enemy, so a scene seen for a moment still reads.
+std::string_view move_name(Moment m) {
+  switch (m) {
+    case Moment::tank_attack: return "TANK ATTACK";
+    case Moment::cannon_attack: return "CANNON ATTACK";
+    case Moment::tank_special: return "TANK SPECIAL";
+    case Moment::cannon_special: return "CANNON SPECIAL";
+    case Moment::combo: return "COMBO ATTACK";
+    case Moment::enemy_attack: return "ENEMY ATTACK";
+    case Moment::enemy_special: return "ENEMY SPECIAL";
+    case Moment::battle: break;
+  }
+  return "";
+}
+
+void move_caption(Canvas& canvas, const StageRamps& r, Moment m) {
+  const std::string_view name = move_name(m);
+  if (name.empty()) return;
+  constexpr float kHeight = 10, kCentre = 178, kTop = 187;
+  const float half = block_text_width(name, kHeight) / 2 + 6;
+  // A dark plate with a brass rim, open at the bottom edge of the screen.
+  const int x0 = static_cast<int>(kCentre - half), x1 = static_cast<int>(kCentre + half);
+  fill_rect(canvas, x0, 184, x1, kScreenHeight, [&](int x, int y) {
+    if (y == 184 || x == x0 || x == x1 - 1) return r.caption.at(1);
+    return kInkBlack;
+  });
+  LetterStyle style{r.caption, r.caption, kInkBlack, -1, 0, 0, 1};
+  draw_block_caption(canvas, name, kCentre, kTop, kHeight, style);
+}
+
 }  // namespace
+
+// The command line: the game reads the player's command on text row 12 from
+// the left edge, and its cursor inverts the low four bits of what it covers.
+// A panel of entry 0 there turns the cursor white and the typed digits stand
+// out; its rim ties it into the scene.
+void draw_command_panel(Scene& s, Ramp rim) {
+  constexpr int kTop = 88, kBottom = 96, kRight = 128;
+  fill_rect(s.canvas, 0, kTop - 1, kRight + 1, kBottom, [&](int x, int y) {
+    if (y == kTop - 1) return rim.top();
+    if (x == kRight) return rim.at(rim.count / 2);
+    return kInkBlack;
+  });
+}
 
 void draw_stage(Scene& s, int stage, Moment m) {
   const Cast c = cast_for(stage, m);
@@ -466,6 +516,10 @@ void draw_stage(Scene& s, int stage, Moment m) {
     enemy = draw_emplacement(s, c.enemy, r.ground);
   if (stage == 3) snowfall(s, r, 90 + static_cast<std::uint32_t>(m));
   stage_action(s, stage, m, c, r, tank, cannon, enemy);
+  if (m == Moment::battle) draw_command_panel(s, s.inks.steel);
+  // On every stage of a layered picture too, so the later images leave it be.
+  for (auto& stage_canvas : s.keyframes) move_caption(*stage_canvas, r, m);
+  move_caption(s.canvas, r, m);
 }
 
 }  // namespace picgen

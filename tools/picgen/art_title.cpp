@@ -73,9 +73,7 @@ void draw_title(Scene& s) {
     }
   }
 
-  constexpr std::string_view kPrompt = "press any key";
-  draw_small_text(s.canvas, kPrompt, (kScreenWidth - small_text_width(kPrompt)) / 2, 188,
-                  prompt.top(), kInkBlack);
+  draw_key_prompt(s.canvas, kScreenWidth / 2, 188, prompt.top(), kInkBlack);
 }
 
 }  // namespace picgen

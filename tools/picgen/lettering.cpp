@@ -15,7 +15,7 @@ constexpr float kBlankWidth = 3.0f;
 using Contour = std::vector<Point>;
 struct Glyph {
   float width = 0;
-  std::vector<Contour> contours;  // even-odd: a second contour is a hole
+  std::vector<Contour> contours;  // even-odd: a contour inside another is a hole
 };
 
 Glyph glyph_of(char c) {
@@ -34,6 +34,112 @@ Glyph glyph_of(char c) {
             {1.5f, 4.6f},
             {1.5f, 7}},
            {{1.5f, 1.9f}, {1.9f, 1.4f}, {3.1f, 1.4f}, {3.5f, 1.9f}, {3.5f, 3.2f}, {1.5f, 3.2f}}}};
+    case 'B':
+      return {
+          5,
+          {{{0, 0},
+            {3.8f, 0},
+            {5, 1.2f},
+            {5, 2.7f},
+            {4.3f, 3.5f},
+            {5, 4.3f},
+            {5, 5.8f},
+            {3.8f, 7},
+            {0, 7}},
+           {{1.5f, 1.4f}, {3.1f, 1.4f}, {3.5f, 1.8f}, {3.5f, 2.4f}, {3.1f, 2.8f}, {1.5f, 2.8f}},
+           {{1.5f, 4.2f}, {3.1f, 4.2f}, {3.5f, 4.6f}, {3.5f, 5.2f}, {3.1f, 5.6f}, {1.5f, 5.6f}}}};
+    case 'C':
+      return {5, {{{1.3f, 0},    {3.7f, 0},    {5, 1.3f},    {5, 2.3f},    {3.5f, 2.3f},
+                   {3.5f, 1.9f}, {3.0f, 1.4f}, {2.0f, 1.4f}, {1.5f, 1.9f}, {1.5f, 5.1f},
+                   {2.0f, 5.6f}, {3.0f, 5.6f}, {3.5f, 5.1f}, {3.5f, 4.7f}, {5, 4.7f},
+                   {5, 5.7f},    {3.7f, 7},    {1.3f, 7},    {0, 5.7f},    {0, 1.3f}}}};
+    case 'F':
+      return {5,
+              {{{0, 0},
+                {5, 0},
+                {5, 1.4f},
+                {1.5f, 1.4f},
+                {1.5f, 2.8f},
+                {4.2f, 2.8f},
+                {4.2f, 4.2f},
+                {1.5f, 4.2f},
+                {1.5f, 7},
+                {0, 7}}}};
+    case 'G':
+      return {5,
+              {{{1.3f, 0},    {3.7f, 0},    {5, 1.3f},    {5, 2.3f},    {3.5f, 2.3f}, {3.5f, 1.9f},
+                {3.0f, 1.4f}, {2.0f, 1.4f}, {1.5f, 1.9f}, {1.5f, 5.1f}, {2.0f, 5.6f}, {3.0f, 5.6f},
+                {3.5f, 5.1f}, {3.5f, 4.5f}, {2.6f, 4.5f}, {2.6f, 3.1f}, {5, 3.1f},    {5, 5.7f},
+                {3.7f, 7},    {1.3f, 7},    {0, 5.7f},    {0, 1.3f}}}};
+    case 'I': return {1.5f, {{{0, 0}, {1.5f, 0}, {1.5f, 7}, {0, 7}}}};
+    case 'K':
+      return {5,
+              {{{0, 0},
+                {1.5f, 0},
+                {1.5f, 2.8f},
+                {3.3f, 0},
+                {5, 0},
+                {2.7f, 3.5f},
+                {5, 7},
+                {3.3f, 7},
+                {1.5f, 4.2f},
+                {1.5f, 7},
+                {0, 7}}}};
+    case 'P':
+      return {
+          5,
+          {{{0, 0}, {3.8f, 0}, {5, 1.2f}, {5, 3.2f}, {3.8f, 4.4f}, {1.5f, 4.4f}, {1.5f, 7}, {0, 7}},
+           {{1.5f, 1.4f}, {3.1f, 1.4f}, {3.5f, 1.8f}, {3.5f, 2.6f}, {3.1f, 3.0f}, {1.5f, 3.0f}}}};
+    case 'S':
+      return {5,
+              {{{1.3f, 0},    {3.7f, 0},    {5, 1.3f},    {5, 2.1f},    {3.5f, 2.1f}, {3.5f, 1.9f},
+                {3.0f, 1.4f}, {2.0f, 1.4f}, {1.5f, 1.9f}, {1.5f, 2.3f}, {2.0f, 2.8f}, {3.7f, 2.8f},
+                {5, 4.1f},    {5, 5.7f},    {3.7f, 7},    {1.3f, 7},    {0, 5.7f},    {0, 4.9f},
+                {1.5f, 4.9f}, {1.5f, 5.1f}, {2.0f, 5.6f}, {3.0f, 5.6f}, {3.5f, 5.1f}, {3.5f, 4.7f},
+                {3.0f, 4.2f}, {1.3f, 4.2f}, {0, 2.9f},    {0, 1.3f}}}};
+    case 'U':
+      return {5,
+              {{{0, 0},
+                {1.5f, 0},
+                {1.5f, 5.1f},
+                {2.0f, 5.6f},
+                {3.0f, 5.6f},
+                {3.5f, 5.1f},
+                {3.5f, 0},
+                {5, 0},
+                {5, 5.7f},
+                {3.7f, 7},
+                {1.3f, 7},
+                {0, 5.7f}}}};
+    case 'W':
+      return {6,
+              {{{0, 0},
+                {1.5f, 0},
+                {1.5f, 4.0f},
+                {3, 1.6f},
+                {4.5f, 4.0f},
+                {4.5f, 0},
+                {6, 0},
+                {6, 7},
+                {4.4f, 7},
+                {3, 4.4f},
+                {1.6f, 7},
+                {0, 7}}}};
+    case 'Y':
+      return {5,
+              {{{0, 0},
+                {1.5f, 0},
+                {2.5f, 2.4f},
+                {3.5f, 0},
+                {5, 0},
+                {3.25f, 4.0f},
+                {3.25f, 7},
+                {1.75f, 7},
+                {1.75f, 4.0f}}}};
+    case ':':
+      return {1.5f,
+              {{{0, 1.8f}, {1.5f, 1.8f}, {1.5f, 3.3f}, {0, 3.3f}},
+               {{0, 5.5f}, {1.5f, 5.5f}, {1.5f, 7}, {0, 7}}}};
     case 'D':
       return {
           5,
@@ -189,9 +295,10 @@ struct Coverage {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight &&
            on[static_cast<std::size_t>(y * kScreenWidth + x)];
   }
+  // Each contour flips what it covers, so a contour inside another is a hole.
   void set(int x, int y, int) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
-      on[static_cast<std::size_t>(y * kScreenWidth + x)] = true;
+      on[static_cast<std::size_t>(y * kScreenWidth + x)] ^= true;
   }
 };
 
@@ -212,16 +319,11 @@ void draw_block_text(Canvas& canvas, std::string_view text, float x, float y, fl
   float pen = x;
   for (char c : text) {
     const Glyph g = glyph_of(c);
-    std::vector<Contour> placed;
     for (const Contour& contour : g.contours) {
-      Contour p;
-      for (const Point& pt : contour) p.push_back({pen + pt.x * unit, y + pt.y * unit});
-      placed.push_back(std::move(p));
+      Contour placed;
+      for (const Point& pt : contour) placed.push_back({pen + pt.x * unit, y + pt.y * unit});
+      fill_polygon(*cover, placed, solid(1));
     }
-    if (placed.size() == 1) fill_contours(*cover, {std::span<const Point>(placed[0])}, solid(1));
-    if (placed.size() == 2)
-      fill_contours(*cover, {std::span<const Point>(placed[0]), std::span<const Point>(placed[1])},
-                    solid(1));
     pen += (g.width + kLetterGap) * unit;
   }
 
@@ -255,6 +357,12 @@ void draw_block_text(Canvas& canvas, std::string_view text, float x, float y, fl
         canvas.set(px, py, style.shadow);
       }
     }
+}
+
+void draw_block_caption(Canvas& canvas, std::string_view text, float centre, float y, float height,
+                        const LetterStyle& style) {
+  draw_block_text(canvas, text, std::round(centre - block_text_width(text, height) / 2), y, height,
+                  style);
 }
 
 namespace {
@@ -293,6 +401,11 @@ void draw_small_text(Canvas& canvas, std::string_view text, int x, int y, int in
       }
     }
   }
+}
+
+void draw_key_prompt(Canvas& canvas, int centre, int y, int ink, int shadow) {
+  constexpr std::string_view kPrompt = "press any key";
+  draw_small_text(canvas, kPrompt, centre - (small_text_width(kPrompt) + 1) / 2, y, ink, shadow);
 }
 
 }  // namespace picgen

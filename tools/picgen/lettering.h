@@ -1,6 +1,6 @@
 #pragma once
 // Lettering drawn by code: large block letters made of polygons (for the
-// title, the ending and the map numbers) and a small pixel font for a line
+// title, the captions and the map numbers) and a small pixel font for a line
 // of lower-case text.
 
 #include <string_view>
@@ -25,8 +25,14 @@ float block_text_width(std::string_view text, float height);
 void draw_block_text(Canvas& canvas, std::string_view text, float x, float y, float height,
                      const LetterStyle& style);
 
+// A line of block letters centred on column `centre`, its top at row y.
+void draw_block_caption(Canvas& canvas, std::string_view text, float centre, float y, float height,
+                        const LetterStyle& style);
+
 // The small font: 5x7 cells with descenders, 6 pixels per character.
 int small_text_width(std::string_view text);
 void draw_small_text(Canvas& canvas, std::string_view text, int x, int y, int ink, int shadow);
+// "press any key" in the small font, centred on column `centre`, its top at row y.
+void draw_key_prompt(Canvas& canvas, int centre, int y, int ink, int shadow);
 
 }  // namespace picgen

@@ -240,6 +240,22 @@ TEST_F(PictureSet, BattleScreensAreCalmWhereTheTextGoes) {
   }
 }
 
+// The player types on text row 12 from the left edge, and the cursor inverts
+// the low four bits of what it covers: over entry 0 it shows entry 15, white
+// (the format test checks both entries' colours).
+TEST_F(PictureSet, BattleScreensHoldEntryZeroOnTheCommandLine) {
+  for (std::string_view name : kBattleScreens) {
+    SCOPED_TRACE(std::string(name));
+    auto view = std::make_unique<ScreenView>();
+    ASSERT_EQ(view_gif(file(name), *view), "");
+    int other = 0;
+    for (int y = 88; y < 96; ++y)
+      for (int x = 0; x < 128; ++x)
+        other += view->pixels[static_cast<std::size_t>(y * kScreenWidth + x)] != kInkBlack;
+    EXPECT_EQ(other, 0) << "pixels of the command line that are not entry 0";
+  }
+}
+
 // The measure tells detail apart: the title's letters are far from calm.
 TEST_F(PictureSet, TheCalmMeasureSeesTheTitlesLetters) {
   auto view = std::make_unique<ScreenView>();

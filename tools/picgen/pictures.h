@@ -53,6 +53,9 @@ enum class Moment {
   enemy_special,   // the enemy's special move
 };
 
+// The dark panel on the battle screens' command line.
+void draw_command_panel(Scene& scene, Ramp rim);
+
 void draw_title(Scene& scene);
 void draw_campaign_map(Scene& scene, int next_place);
 void draw_stage(Scene& scene, int stage, Moment moment);

@@ -1,5 +1,6 @@
 // voldram-replay: runs the game on the scripted headless host.
-//   voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--start-time HH:MM:SS.CC]
+//   voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--calm]
+//                  [--start-time HH:MM:SS.CC]
 // Exit status: the game's own (0); 3 when the script ran out while the game
 // was waiting; 2 for unusable arguments or script lines.
 
@@ -18,7 +19,7 @@ constexpr int usage_status = 2;
 
 int usage(const std::string& what) {
   std::cerr << "voldram-replay: " << what << "\n"
-            << "usage: voldram-replay [--script FILE] [--snapshots DIR] [--trace] "
+            << "usage: voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--calm] "
                "[--start-time HH:MM:SS.CC]\n";
   return usage_status;
 }
@@ -30,11 +31,14 @@ int main(int argc, char** argv) {
   ScriptOptions options;
   options.out = &std::cout;
   std::optional<std::string> script_path;
+  bool calm = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--trace") {
       options.trace = &std::cout;
+    } else if (arg == "--calm") {
+      calm = true;
     } else if (arg == "--script" && has_value) {
       script_path = argv[++i];
     } else if (arg == "--snapshots" && has_value) {
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
 
   ScriptHost host(std::move(*events), options);
   auto machine = std::make_unique<platform::Machine>(host);
+  machine->calm = calm;
   host.bind(*machine);
   try {
     run_program(*machine);

@@ -75,8 +75,9 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
 }
 
 std::string usage_text() {
-  std::string text = "Usage: voldram [OPTION]...\nA turn-based battle game: a tank and a cannon "
-                     "through four stages.\n\n";
+  std::string text =
+      "Usage: voldram [OPTION]...\nA turn-based battle game: a tank and a cannon "
+      "through four stages.\n\n";
   for (const OptionSpec& s : option_specs) {
     std::string left = "  " + std::string(s.name);
     if (!s.argument.empty()) left += " " + std::string(s.argument);
