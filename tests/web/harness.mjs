@@ -118,18 +118,24 @@ export async function settled(page, timeout = 120000) {
   return state(page);
 }
 
-// The canvas's 320×200 pixels as RGB bytes.
-export async function canvasPixels(page) {
-  const rgba = await page.evaluate(() => {
-    const c = document.getElementById('screen');
+// The game's 320×200 pixels as RGB bytes: as the game's frames leave them
+// (`shown` false), or as the page's canvas shows them, each read at its
+// middle there.
+export async function canvasPixels(page, { shown = false } = {}) {
+  const rgb = await page.evaluate((fromCanvas) => {
+    const c = fromCanvas ? document.getElementById('screen') : Module.page.screen;
     const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     let s = '';
-    for (let i = 0; i < data.length; i += 4) {
-      s += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+    for (let y = 0; y < 200; ++y) {
+      const row = Math.floor(((y + 0.5) * c.height) / 200);
+      for (let x = 0; x < 320; ++x) {
+        const i = 4 * (row * c.width + Math.floor(((x + 0.5) * c.width) / 320));
+        s += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+      }
     }
     return btoa(s);
-  });
-  return Buffer.from(rgba, 'base64');
+  }, shown);
+  return Buffer.from(rgb, 'base64');
 }
 
 // An 8-bit indexed PNG, as the headless runner writes its snapshots, as RGB

@@ -50,6 +50,14 @@ test('the title, the first map and the first battle screen are the runner\'s, pi
   const title = await settled(page);
   if (!title.shown) fail('the screen never showed');
   await expectScreen(page, snaps.title, 'the title');
+  // The canvas on the page shows those pixels, sharp, at every size.
+  for (const [width, height] of [[1024, 800], [700, 1000], [1500, 700]]) {
+    await page.setViewport({ width, height });
+    await page.waitForFunction((w) => document.getElementById('stage').clientWidth === w, {}, width);
+    await new Promise((r) => setTimeout(r, 100));
+    const difference = firstDifference(await canvasPixels(page, { shown: true }), snaps.title);
+    if (difference) fail(`the title as the ${width}×${height} page shows it differs at ${difference}`);
+  }
   await page.keyboard.press('Space');
   await settled(page);
   await expectScreen(page, snaps.map, 'the first map');

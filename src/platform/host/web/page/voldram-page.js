@@ -5,8 +5,33 @@
 'use strict';
 
 (function () {
+  // The game's 320×200 pixels land in `screen`; the canvas on the page shows
+  // them at its own size in device pixels, through an integer prescale
+  // (`scaled`, each pixel a whole block) that a smooth scaling only ever
+  // shrinks: sharp edges, and every pixel as wide as its neighbours.
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
+  const screen = document.createElement('canvas');
+  screen.width = 320;
+  screen.height = 200;
+  const screenContext = screen.getContext('2d', { alpha: false });
+  const scaled = document.createElement('canvas');
+  let scaledContext = null;
+
+  function present() {
+    const kx = Math.max(1, Math.ceil(canvas.width / 320));
+    const ky = Math.max(1, Math.ceil(canvas.height / 200));
+    if (!scaledContext || scaled.width !== 320 * kx || scaled.height !== 200 * ky) {
+      scaled.width = 320 * kx;
+      scaled.height = 200 * ky;
+      scaledContext = scaled.getContext('2d', { alpha: false });
+    }
+    scaledContext.imageSmoothingEnabled = false;
+    scaledContext.drawImage(screen, 0, 0, scaled.width, scaled.height);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';
+    context.drawImage(scaled, 0, 0, canvas.width, canvas.height);
+  }
   const stage = document.getElementById('stage');
   const game = document.getElementById('game');
   const status = document.getElementById('status');
@@ -27,13 +52,20 @@
     const w = stage.clientWidth;
     const h = stage.clientHeight;
     const width = Math.max(1, Math.floor(Math.min(w, (h * 4) / 3)));
+    const height = Math.floor((width * 3) / 4);
     canvas.style.width = width + 'px';
-    canvas.style.height = Math.floor((width * 3) / 4) + 'px';
+    canvas.style.height = height + 'px';
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.round(width * ratio);
+    canvas.height = Math.round(height * ratio);
+    present();
   }
   new ResizeObserver(fit).observe(stage);
+  window.addEventListener('resize', fit);  // a zoom changes the device pixels alone
   fit();
 
   const page = {
+    screen,
     shown: false,
     ended: false,
     endStatus: null,
@@ -83,7 +115,8 @@
       const pixels = Module._voldram_frame();
       if (pixels) {
         const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, 320 * 200 * 4);
-        context.putImageData(new ImageData(bytes, 320, 200), 0, 0);
+        screenContext.putImageData(new ImageData(bytes, 320, 200), 0, 0);
+        present();
         this.frames += 1;
         if (this.firstFrameAt === null) this.firstFrameAt = performance.now();
       }
@@ -101,8 +134,9 @@
 
     close() {
       this.shown = false;
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, 320, 200);
+      screenContext.fillStyle = '#000';
+      screenContext.fillRect(0, 0, 320, 200);
+      present();
     },
 
     beep() {
