@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it in the folder that
-# holds its pictures.
+# Installs what building and playing need, builds the game and its pictures,
+# and starts it; it finds the pictures beside itself. Options go to the game
+# (bash tools/play.sh --fullscreen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+bash tools/install-deps.sh play
 
 build=build
 cmake -S . -B "$build" >/dev/null
-# The game, and the pictures it reads from its current directory.
 cmake --build "$build" -j "$(nproc)" --target voldram pictures
-cd "$build/pictures"
-exec ../voldram
+exec "$build/voldram" "$@"

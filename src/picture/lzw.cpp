@@ -149,11 +149,11 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
     const std::uint8_t size = read_byte(s);
     read_block(s, d.block_bytes.data(), size);
     if (s.file.failure != 0) {
-      platform::fatal_error(m, s.file.failure, platform::FaultSite::picture_data);
+      platform::fatal_error(m, s.file.failure, platform::FaultSite::picture_data, s.file_name);
     }
     if (size == 0) {
       platform::fatal_error(m, platform::error_illegal_function_call,
-                            platform::FaultSite::picture_data);
+                            platform::FaultSite::picture_data, s.file_name);
     }
     d.block_length = size;
     d.block_pos = 0;

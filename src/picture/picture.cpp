@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "picture/lzw.h"
 #include "picture/session.h"
@@ -27,7 +28,14 @@ constexpr std::size_t probe_bytes = 16;
 // A host read that failed is a fatal error; the data read as zeros meanwhile.
 void check_file(Machine& m, const PictureSession& s) {
   if (s.file.failure != 0)
-    platform::fatal_error(m, s.file.failure, platform::FaultSite::picture_data);
+    platform::fatal_error(m, s.file.failure, platform::FaultSite::picture_data, s.file_name);
+}
+
+// A loader message: one line at the text cursor, and the host's report line
+// naming the file.
+void loader_message(Machine& m, const PictureSession& s, std::string_view message) {
+  platform::print_line(m, message);
+  m.host.report(std::string(s.file_name) + ": " + std::string(message));
 }
 
 // The existence probe: a file whose first 16 bytes are all 0 counts as none.
@@ -122,7 +130,7 @@ void read_blocks(Machine& m, PictureSession& s, float frame_delay) {
         break;
       case trailer: return;
       case extension_introducer: skip_extension(s); break;
-      default: platform::print_line(m, "Unknown GIF extension type."); return;
+      default: loader_message(m, s, "Unknown GIF extension type."); return;
     }
   }
 }
@@ -135,9 +143,11 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay) {
 
   // The file closes and the tables go when the session does, on every return.
   PictureSession s;
+  s.file_name = file_name;
   s.tables.reset(new (std::nothrow) LzwTables);
   if (!s.tables) {
-    platform::fatal_error(m, platform::error_out_of_memory, platform::FaultSite::picture_tables);
+    platform::fatal_error(m, platform::error_out_of_memory, platform::FaultSite::picture_tables,
+                          s.file_name);
   }
   // The decoder's own tables start at 0; its string lengths are written
   // before they are read.
@@ -147,20 +157,22 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay) {
 
   const int opened = platform::open_input_file(s.file, file_name);
   if (opened == platform::error_file_not_found) {
-    platform::print_line(m, "File Not Found");
+    loader_message(m, s, "File Not Found");
     return;
   }
-  if (opened != 0) platform::fatal_error(m, opened, platform::FaultSite::picture_open);
+  if (opened != 0) {
+    platform::fatal_error(m, opened, platform::FaultSite::picture_open, s.file_name);
+  }
   const bool found = probe_finds_picture(s);
   check_file(m, s);
   if (!found) {
-    platform::print_line(m, "File Not Found");
+    loader_message(m, s, "File Not Found");
     return;
   }
 
   if (!read_signature(s)) {
     check_file(m, s);
-    platform::print_line(m, "Not a GIF file.");
+    loader_message(m, s, "Not a GIF file.");
     return;
   }
   read_screen_descriptor(s);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -69,7 +70,8 @@ struct ImageDecoding {
 
 // Everything one show_picture call works on; made fresh at each call.
 struct PictureSession {
-  platform::InputFile file;  // its end_reached says the latest read came up short
+  std::string_view file_name;  // as opened, for the host's report lines
+  platform::InputFile file;    // its end_reached says the latest read came up short
   std::array<std::uint8_t, 768> colour_table{};  // 3 · colour_count bytes while a table is in force
   std::int16_t colour_count = 0;                 // 2 to 256
   bool table_in_force = false;

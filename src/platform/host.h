@@ -59,6 +59,11 @@ class Host {
 
   // One line of the scripted runner's trace; other hosts ignore it.
   virtual void trace(std::string_view /*line*/) {}
+
+  // One line for whoever started the program, outside the screen: a
+  // problem and the file it concerns, such as "map2.gif: File Not Found".
+  // The window host writes it to standard error after the program's name.
+  virtual void report(std::string_view /*line*/) {}
 };
 
 }  // namespace platform

@@ -245,7 +245,7 @@ void break_line(Machine& m, LineEditor& editor) {
   for (const char c : std::string_view("*Break*")) paint(m, c);
   new_line(m);
   print_string(m, "Hit any key to return to system");
-  end_after_key(m);
+  end_after_key(m, 0);
 }
 
 std::int16_t read_integer_line(Machine& m) {

@@ -49,14 +49,17 @@ std::string_view error_message(int code) {
   return "Unprintable error";
 }
 
-void end_program(Machine& m) {
+void end_program(Machine& m, int status) {
   restore_display_mode(m);
-  m.host.exit_process(0);
+  m.host.exit_process(status);
   std::abort();  // a host's exit never returns
 }
 
-void fatal_error(Machine& m, int code, FaultSite site) {
+void fatal_error(Machine& m, int code, FaultSite site, std::string_view file) {
   m.host.trace("fatal_error " + std::to_string(code));
+  std::string report = file.empty() ? std::string() : std::string(file) + ": ";
+  report += std::string(error_message(code)) + " (error " + std::to_string(code) + ")";
+  m.host.report(report);
   new_line(m);
   std::array<char, 16> address{};
   std::snprintf(address.data(), address.size(), "%04X:%04X", module_segment,
@@ -68,15 +71,17 @@ void fatal_error(Machine& m, int code, FaultSite site) {
   new_line(m);
   new_line(m);
   print_string(m, "Hit any key to return to system");
-  end_after_key(m);
+  // Deviation: the program that ends with the report exits with a failure
+  // status, not 0, so that whoever started it can tell it failed.
+  end_after_key(m, failure_status);
 }
 
-void end_after_key(Machine& m) {
+void end_after_key(Machine& m, int status) {
   m.host.pause(report_pause);
   discard_keys(m.keyboard);
   wait_for_key(m, 0);
   new_line(m);
-  end_program(m);
+  end_program(m, status);
 }
 
 }  // namespace platform

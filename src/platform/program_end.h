@@ -36,16 +36,22 @@ enum class FaultSite : std::uint16_t {
   unknown = 0xFFFF,
 };
 
-// Closes the display and ends the process with exit status 0; shows nothing.
-[[noreturn]] void end_program(Machine& m);
+// The exit status of a program ended by the fatal error report.
+inline constexpr int failure_status = 1;
+
+// Closes the display and ends the process with this exit status; shows nothing.
+[[noreturn]] void end_program(Machine& m, int status = 0);
 
 // The report at the text cursor: the message, " in module VOLDRAM  at
 // address SSSS:OOOO", a blank line and "Hit any key to return to system";
-// then one key ends the program with exit status 0.
-[[noreturn]] void fatal_error(Machine& m, int code, FaultSite site = FaultSite::unknown);
+// then one key ends the program with failure_status. The host's report
+// line names `file`, the file the failing operation was reading, if any.
+[[noreturn]] void fatal_error(Machine& m, int code, FaultSite site = FaultSite::unknown,
+                              std::string_view file = {});
 
 // The last steps of the report, shared with the break of the line input: a
-// short pause, queued keys discarded, one more key, a new line, the end.
-[[noreturn]] void end_after_key(Machine& m);
+// short pause, queued keys discarded, one more key, a new line, the end
+// with this exit status.
+[[noreturn]] void end_after_key(Machine& m, int status);
 
 }  // namespace platform

@@ -14,6 +14,7 @@ constexpr KeyDown queue(Key k) { return KeyDown{KeyDownKind::queue, k}; }
 constexpr KeyDown text{KeyDownKind::text_follows, Key{}};
 constexpr KeyDown press_only{KeyDownKind::press_only, Key{}};
 constexpr KeyDown fullscreen{KeyDownKind::toggle_fullscreen, Key{}};
+constexpr KeyDown screenshot{KeyDownKind::screenshot, Key{}};
 constexpr KeyDown other = queue(special_key(SpecialKey::other));
 constexpr Key c(std::uint8_t ch) { return char_key(ch); }
 constexpr Key s(SpecialKey k, std::uint8_t n = 0) { return special_key(k, n); }
@@ -93,7 +94,7 @@ TEST(KeyMap, EveryKeyDownAsTheLineEditorExpectsIt) {
       {"Alt+[", SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, KMOD_LALT, other},
       {"F1", SDLK_F1, SDL_SCANCODE_F1, 0, queue(s(SpecialKey::function, 1))},
       {"F10", SDLK_F10, SDL_SCANCODE_F10, 0, queue(s(SpecialKey::function, 10))},
-      {"F12", SDLK_F12, SDL_SCANCODE_F12, 0, queue(s(SpecialKey::function, 12))},
+      {"F12", SDLK_F12, SDL_SCANCODE_F12, 0, screenshot},
       {"Shift+F3", SDLK_F3, SDL_SCANCODE_F3, KMOD_LSHIFT,
        queue(s(SpecialKey::modified_function, 3))},
       {"Ctrl+F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_LCTRL,
@@ -158,7 +159,7 @@ struct SequenceCase {
   std::vector<Event> events;
   std::uint32_t presses;
   std::vector<Key> queued;
-  int fullscreen_toggles;
+  int window_keys;  // the keys the window keeps for itself: full screen, screenshot
 };
 
 }  // namespace
@@ -203,6 +204,7 @@ TEST(KeyMap, KeyDownsPairWithTheirText) {
        0},
       {"text from an input method", {typed("ab"), done}, 2, {c('a'), c('b')}, 0},
       {"F11 is the window's", {down(SDLK_F11), done}, 0, {}, 1},
+      {"F12 is the window's", {down(SDLK_F12), done}, 0, {}, 1},
       {"Alt+Enter is the window's, Alt included",
        {down(SDLK_LALT, KMOD_LALT), done, down(SDLK_RETURN, KMOD_LALT), done, up(SDLK_LALT), done},
        0,
@@ -232,11 +234,12 @@ TEST(KeyMap, KeyDownsPairWithTheirText) {
   for (const SequenceCase& k : cases) {
     Keyboard keyboard;
     KeyInput input;
-    int toggles = 0;
+    int window_keys = 0;
     for (const Event& e : k.events) {
       switch (e.kind) {
         case Event::down:
-          toggles += on_key_down(input, keyboard, e.sym, SDL_SCANCODE_UNKNOWN, e.mod) ? 1 : 0;
+          window_keys +=
+              on_key_down(input, keyboard, e.sym, SDL_SCANCODE_UNKNOWN, e.mod) != WindowKey::none;
           break;
         case Event::up: on_key_up(input, keyboard, e.sym); break;
         case Event::text: on_text_input(input, keyboard, e.utf8); break;
@@ -247,6 +250,6 @@ TEST(KeyMap, KeyDownsPairWithTheirText) {
     std::vector<Key> queued;
     while (const auto key = pop_key(keyboard)) queued.push_back(*key);
     EXPECT_EQ(queued, k.queued) << k.name;
-    EXPECT_EQ(toggles, k.fullscreen_toggles) << k.name;
+    EXPECT_EQ(window_keys, k.window_keys) << k.name;
   }
 }

@@ -12,85 +12,8 @@ probe=$(realpath "$3")
 tool=$(realpath "$4")
 pictures=$5
 screenshot=${6:+$(realpath -m "$6")}
-skip=77
-
-for needed in Xvfb xdotool jwm; do
-  if ! command -v "$needed" >/dev/null; then
-    if [ "${CI:-}" = "true" ]; then echo "FAIL: $needed is missing"; exit 1; fi
-    echo "SKIP: $needed is missing (tools/install-deps.sh installs it)"
-    exit $skip
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 4>&1  # for failures met inside a poll, whose output is hidden
-fail() { echo "FAIL: $*" >&4; exit 1; }
-
-# A display number of its own: Xvfb picks a free one and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
-export SDL_AUDIODRIVER=dummy  # no sound card needed, and no noise from probing one
-export TSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/tsan.supp ${TSAN_OPTIONS:-}"
-
-# Polls `command` until it succeeds, for at most `seconds`.
-wait_for() {
-  local what=$1 seconds=$2
-  shift 2
-  local end=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || fail "timed out waiting for $what (the window: $(look 2>&1))"
-    sleep 0.05
-  done
-}
-
-# A window manager, as every desktop has: it frames the window and carries
-# out its full screen requests.
-jwm 2>"$work/wm.log" &
-wm_pid=$!
-wm_ready() {
-  kill -0 "$wm_pid" 2>/dev/null || fail "the window manager ended: $(cat "$work/wm.log")"
-  xdotool get_num_desktops
-}
-wait_for "the window manager" 120 wm_ready
-
-window=""
-find_window() {
-  kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its window showed: $(cat "$work"/*.err)"
-  window=$(xdotool search --onlyvisible --name '^Voldram$' | head -1) && [ -n "$window" ]; }
-
-look() { "$tool" look "$window"; }
-# look's fields: width height left top right bottom centre
-looks_like() { [ "$(look)" = "$*" ]; }
-centre_is() { [ "$(look | cut -d' ' -f7)" = "$1" ]; }
-size_is() { [ "$(look | cut -d' ' -f1-2)" = "$1 $2" ]; }
-
-ended_with() {
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=""
-  [ "$status" -eq "$1" ] || fail "$2: exit status $status, not $1"
-}
-wait_for_exit() { # seconds
-  local end=$((SECONDS + $1))
-  while kill -0 "$game_pid" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the process did not end"
-    sleep 0.05
-  done
-}
+source "$(dirname "$0")/x_session.sh"
+window_state() { look; }
 
 # The game's window is 4:3, whatever it shows.
 filled_4_by_3_any() {

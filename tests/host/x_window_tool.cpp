@@ -1,5 +1,6 @@
 // x_window_tool: what the window tests ask of the X server about a window.
 //   x_window_tool close WINDOW      as a window manager's close button does
+//   x_window_tool hints WINDOW      "min_width min_height" the window asks the window manager for
 //   x_window_tool look WINDOW       "width height left top right bottom centre"
 //                                   (the box of non-black pixels, the centre's RRGGBB)
 //   x_window_tool shot WINDOW FILE  the window's pixels as a PNG
@@ -124,7 +125,7 @@ int mismatches(const Pixels& window, const Pixels& screen) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: x_window_tool close|look WINDOW | shot|shows WINDOW FILE\n");
+  std::fprintf(stderr, "usage: x_window_tool close|hints|look WINDOW | shot|shows WINDOW FILE\n");
   return 2;
 }
 
@@ -141,6 +142,16 @@ int run(Display* x, int argc, char** argv) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(x, w, False, NoEventMask, &e);
     XSync(x, False);
+    return 0;
+  }
+  if (verb == "hints") {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(x, w, &hints, &supplied) || !(hints.flags & PMinSize)) {
+      std::printf("none\n");
+      return 0;
+    }
+    std::printf("%d %d\n", hints.min_width, hints.min_height);
     return 0;
   }
   Pixels p;

@@ -41,7 +41,7 @@ TEST_F(FilesTest, NameThatDiffersOnlyInLetterCase) {
   // Only the last part of the name is matched that way.
   TestMachine t("key Enter\n");
   start_screen(t);
-  EXPECT_EQ(show(t, "SUB/map1.gif"), 0);
+  EXPECT_EQ(show(t, "SUB/map1.gif"), 1);
   EXPECT_TRUE(has_line(t, "fatal_error 76"));
 }
 
@@ -81,17 +81,22 @@ TEST_F(FilesTest, FailuresToOpen) {
     EXPECT_EQ(platform::open_input_file(file, c.name), c.code);
     EXPECT_EQ(file.descriptor, -1);
   }
-  // The loader prints for a missing file and ends the program for the rest.
+  // The loader prints for a missing file and ends the program for the rest;
+  // either way the host's report line names the file.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestMachine t("key Enter\n");
     start_screen(t);
+    const std::string named = "voldram-replay: " + std::string(c.name) + ": ";
     if (c.code == platform::error_file_not_found) {
       EXPECT_EQ(show(t, c.name), -1);
       EXPECT_EQ(t.row_text(1), "File Not Found");
+      EXPECT_EQ(t.reports.str(), named + "File Not Found\n");
     } else {
-      EXPECT_EQ(show(t, c.name), 0);
+      EXPECT_EQ(show(t, c.name), 1);
       EXPECT_TRUE(has_line(t, "fatal_error " + std::to_string(c.code)));
+      EXPECT_EQ(t.reports.str(), named + std::string(platform::error_message(c.code)) + " (error " +
+                                     std::to_string(c.code) + ")\n");
     }
   }
   EXPECT_FALSE(std::filesystem::exists("missing.gif"));

@@ -286,14 +286,15 @@ TEST_F(RasterTest, DataEndingBeforeTheEndCodeIsAFatalError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestMachine t("key Enter\n");
-    EXPECT_EQ(show_file(t, c.file), 0);
+    EXPECT_EQ(show_file(t, c.file), 1);
     EXPECT_TRUE(has_line(t, "fatal_error 5"));
+    EXPECT_EQ(t.reports.str(), "voldram-replay: pic.gif: Illegal function call (error 5)\n");
   }
 }
 
 TEST_F(RasterTest, LocalTableCutShortEndsInBlackBeforeTheFatalError) {
   TestMachine t("key Enter\n");
-  EXPECT_EQ(show_file(t, header4() + bytes("2c w0 w0 w1 w1 81 fcfcfc fc")), 0);
+  EXPECT_EQ(show_file(t, header4() + bytes("2c w0 w0 w1 w1 81 fcfcfc fc")), 1);
   const auto p = palette_of(t);
   EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3], p[4], p[5]}),
             (std::vector<int>{63, 63, 63, 63, 0, 0}));

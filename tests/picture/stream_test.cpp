@@ -70,6 +70,8 @@ TEST_F(StreamTest, MessagesAndWhatTheyLeave) {
     if (!message.empty()) {
       EXPECT_EQ(t.row_text(1).substr(0, message.size()), message);
     }
+    // Each message, and only a message, is reported with the file's name.
+    EXPECT_EQ(t.reports.str(), message.empty() ? "" : "voldram-replay: pic.gif: " + message + "\n");
     EXPECT_EQ(t->console.row, message.empty() ? 1 : 2);
     EXPECT_EQ(t->console.column, 1);
     EXPECT_EQ(t.pixel(5, 9), c.draws ? 1 : 100 + (9 * 320 + 5) % 7);

@@ -123,7 +123,7 @@ TEST_F(GifSuite, EveryFileGoesThroughTheLoader) {
     start_screen(t);
     const int status = show(t, name + ".gif");
     const bool fatal = std::find(cut_short.begin(), cut_short.end(), name) != cut_short.end();
-    EXPECT_EQ(status, fatal ? 0 : -1);
+    EXPECT_EQ(status, fatal ? 1 : -1);
     if (fatal) {
       const auto lines = t.trace_lines();
       EXPECT_NE(std::find(lines.begin(), lines.end(), "fatal_error 5"), lines.end());

@@ -114,7 +114,7 @@ TEST(Locate, OutOfRangeEndsWithIllegalFunctionCall) {
     TestMachine t("key Enter");
     start(t);
     const int status = t.run([&](Machine& m) { locate(m, row, column); });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
     const auto lines = t.trace_lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "fatal_error 5") << row << "," << column;

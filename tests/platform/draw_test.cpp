@@ -361,7 +361,7 @@ TEST(Drawing, CircleRejectsNegativeRadiusAndColour) {
     set_graphics_mode(*t);
     const int status =
         t.run([radius, colour](Machine& m) { draw_circle(m, 150, 100, radius, colour); });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
     const auto lines = t.trace_lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "fatal_error 5");

@@ -71,7 +71,7 @@ TEST(FatalError, ReportLayoutAndEnd) {
   locate(*t, 3, 7);
   const int status =
       t.run([](Machine& m) { fatal_error(m, error_illegal_function_call, FaultSite::locate); });
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   const std::string line = "Illegal function call in module VOLDRAM  at address 1A7C:0114";
   EXPECT_EQ(t.row_text(4), line.substr(0, 39));  // the 40th is a blank
   EXPECT_EQ(t.row_text(5), line.substr(40));
@@ -80,8 +80,10 @@ TEST(FatalError, ReportLayoutAndEnd) {
   // Keys typed before the report are gone; only the last key is left.
   EXPECT_EQ(pop_key(t->keyboard)->character, 13);
   EXPECT_FALSE(pop_key(t->keyboard));
-  const std::vector<std::string> expected{"fatal_error 5", "wait_for_key 0", "key Enter", "exit 0"};
+  const std::vector<std::string> expected{"fatal_error 5", "wait_for_key 0", "key Enter", "exit 1"};
   EXPECT_EQ(t.trace_lines(), expected);
+  // No file was being read: the report line names none.
+  EXPECT_EQ(t.reports.str(), "voldram-replay: Illegal function call (error 5)\n");
 }
 
 TEST(FatalError, MessagesByCode) {

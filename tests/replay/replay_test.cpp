@@ -303,6 +303,26 @@ TEST(Replay, TraceOfAShortWalk) {
   EXPECT_EQ(without_diagnostics(lines), expected) << run.out;
 }
 
+TEST(Replay, DamagedPictureEndsWithStatus1AndNamesTheFile) {
+  ASSERT_TRUE(fs::exists(pictures / "intro1.gif")) << "the generated pictures are missing";
+  Scratch scratch;
+  // The title cut in half: its image data ends before the end code.
+  const std::string intro = read_text(pictures / "intro1.gif");
+  std::ofstream(scratch.path / "intro1.gif", std::ios::binary) << intro.substr(0, intro.size() / 2);
+  const Outcome run = replay(scratch, scratch.path, "key Enter\n", {"--trace"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const auto lines = lines_of(run.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "exit 1");
+  EXPECT_EQ(run.err, "voldram-replay: intro1.gif: Illegal function call (error 5)\n");
+
+  // A missing picture is reported once per showing, and the game goes on.
+  Scratch empty;
+  const Outcome bare = replay(empty, empty.path, "key Enter\n", {});
+  EXPECT_EQ(bare.status, 3);
+  EXPECT_EQ(lines_of(bare.err).front(), "voldram-replay: intro1.gif: File Not Found");
+}
+
 TEST(Replay, CalmIsAcceptedAndChangesNothingShown) {
   ASSERT_TRUE(fs::exists(pictures / "battle1.gif")) << "the generated pictures are missing";
   const std::string script = "key Shift\nkey Space\ntype 1\nkey Enter\nsnap turn\n";

@@ -85,8 +85,6 @@ GameResult play(const Game& game) {
   for (std::size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i) {
     result.last_lines += lines[i] + "\n";
   }
-  if (result.status != 0 || lines.empty() || lines.back() != "exit 0") return result;
-
   std::string last_picture;
   bool fatal = false;
   bool broke = false;
@@ -95,6 +93,11 @@ GameResult play(const Game& game) {
     if (line.starts_with("fatal_error")) fatal = true;
     if (line == "key Ctrl+C" || line == "key Ctrl+Break") broke = true;
   }
+  // The fatal error report ends with the failure status, every other end with 0.
+  const int expected = fatal ? 1 : 0;
+  if (result.status != expected || lines.empty() ||
+      lines.back() != "exit " + std::to_string(expected))
+    return result;
   if (fatal) {
     result.ending = Ending::fatal_error;
   } else if (last_picture == "ending.gif") {

@@ -18,6 +18,7 @@ TestMachine::TestMachine(std::string_view script, std::string_view start_time) {
   ScriptOptions options;
   options.trace = &trace;
   options.out = &out;
+  options.report = &reports;
   const auto start = parse_start_time(start_time);
   if (!start) throw std::invalid_argument("bad start time");
   options.start_centiseconds = *start;

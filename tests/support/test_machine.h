@@ -34,6 +34,7 @@ struct TestMachine {
 
   std::ostringstream trace;
   std::ostringstream out;
+  std::ostringstream reports;  // the host's report lines
   std::unique_ptr<platform::headless::ScriptHost> host;
   std::unique_ptr<platform::Machine> machine;
 };

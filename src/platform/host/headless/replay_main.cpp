@@ -1,8 +1,12 @@
 // voldram-replay: runs the game on the scripted headless host.
 //   voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--calm]
 //                  [--start-time HH:MM:SS.CC]
-// Exit status: the game's own (0); 3 when the script ran out while the game
-// was waiting; 2 for unusable arguments or script lines.
+// Standard output: the trace, then "script ended" when the script ran out.
+// Standard error: the game's report lines ("voldram-replay: map2.gif: File
+// Not Found"), and what was wrong with the arguments or the script.
+// Exit status: the game's own (0, or 1 after the fatal error report); 3 when
+// the script ran out while the game was waiting; 2 for unusable arguments or
+// script lines.
 
 #include <fstream>
 #include <iostream>
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
   using namespace platform::headless;
   ScriptOptions options;
   options.out = &std::cout;
+  options.report = &std::cerr;
   std::optional<std::string> script_path;
   bool calm = false;
   for (int i = 1; i < argc; ++i) {

@@ -93,6 +93,10 @@ void ScriptHost::trace(std::string_view line) {
   if (options_.trace) *options_.trace << line << '\n';
 }
 
+void ScriptHost::report(std::string_view line) {
+  if (options_.report) *options_.report << "voldram-replay: " << line << '\n';
+}
+
 void ScriptHost::write_snap(const std::string& name) {
   if (!options_.snapshot_dir || !machine_) return;
   std::error_code ec;

@@ -28,6 +28,7 @@ struct ScriptOptions {
   std::optional<std::filesystem::path> snapshot_dir;  // --snapshots
   std::uint32_t start_centiseconds = 12 * 360000;     // --start-time
   std::ostream* out = nullptr;                        // where "script ended" goes
+  std::ostream* report = nullptr;                     // the game's report lines, if anywhere
   std::uint64_t tick_budget = 0;                      // 0: none; past it the run is stopped
 };
 
@@ -54,6 +55,7 @@ class ScriptHost final : public Host {
   void pause(std::chrono::microseconds) override {}
   [[noreturn]] void exit_process(int status) override;
   void trace(std::string_view line) override;
+  void report(std::string_view line) override;
 
   std::size_t events_left() const { return events_.size(); }
   void set_tick_budget(std::uint64_t ticks) { options_.tick_budget = ticks; }

@@ -14,7 +14,7 @@ constexpr std::uint8_t shift = bit(ModifierClass::shift);
 constexpr std::uint8_t ctrl = bit(ModifierClass::ctrl);
 constexpr std::uint8_t alt = bit(ModifierClass::alt);
 
-enum class Yield : std::uint8_t { character, special, fullscreen };
+enum class Yield : std::uint8_t { character, special, fullscreen, screenshot };
 
 // Keys first to last (keycodes in order) with one of `mods` held give
 // `base` + their distance from `first`, as a character or as the number of
@@ -37,6 +37,9 @@ constexpr KeyRule special(SDL_Keycode key, std::uint8_t mods, SpecialKey s) {
 constexpr KeyRule fullscreen(SDL_Keycode key, std::uint8_t mods) {
   return {key, key, mods, Yield::fullscreen, SpecialKey::none, 0};
 }
+constexpr KeyRule screenshot(SDL_Keycode key, std::uint8_t mods) {
+  return {key, key, mods, Yield::screenshot, SpecialKey::none, 0};
+}
 
 // Every key that arrives without text, as the line editor expects it: the
 // PC keyboard's codes for Enter, Backspace, Tab and Esc, its extended keys,
@@ -45,6 +48,7 @@ constexpr std::array key_rules{
     fullscreen(SDLK_RETURN, alt),
     fullscreen(SDLK_KP_ENTER, alt),
     fullscreen(SDLK_F11, none),
+    screenshot(SDLK_F12, none),
     character(SDLK_RETURN, none | shift, 13),
     character(SDLK_KP_ENTER, none | shift, 13),
     character(SDLK_RETURN, ctrl, 10),
@@ -128,6 +132,7 @@ std::optional<KeyDown> from_rules(SDL_Keycode sym, ModifierClass mods) {
     const auto n = static_cast<std::uint8_t>(r.base + (sym - r.first));
     switch (r.yield) {
       case Yield::fullscreen: return KeyDown{KeyDownKind::toggle_fullscreen, Key{}};
+      case Yield::screenshot: return KeyDown{KeyDownKind::screenshot, Key{}};
       case Yield::character: return KeyDown{KeyDownKind::queue, char_key(n)};
       case Yield::special: return KeyDown{KeyDownKind::queue, special_key(r.special, n)};
     }
@@ -214,30 +219,31 @@ KeyDown classify_key_down(SDL_Keycode sym, SDL_Scancode scancode, std::uint16_t 
   return KeyDown{KeyDownKind::queue, special_key(SpecialKey::other)};
 }
 
-bool on_key_down(KeyInput& input, Keyboard& keyboard, SDL_Keycode sym, SDL_Scancode scancode,
-                 std::uint16_t mod) {
+WindowKey on_key_down(KeyInput& input, Keyboard& keyboard, SDL_Keycode sym, SDL_Scancode scancode,
+                      std::uint16_t mod) {
   deliver_pending(input, keyboard);
   input.drop_text = true;
   const KeyDown down = classify_key_down(sym, scancode, mod);
   if (is_alt(sym)) {
     input.alt_pending = true;  // a held Alt repeating is still one press
-    return false;
+    return WindowKey::none;
   }
   if (down.kind == KeyDownKind::toggle_fullscreen) {
     input.alt_pending = false;
-    return true;
+    return WindowKey::toggle_fullscreen;
   }
   deliver_alt(input, keyboard);
   switch (down.kind) {
-    case KeyDownKind::queue: deliver_press(keyboard, KeyPress{true, down.key}); return false;
+    case KeyDownKind::queue: deliver_press(keyboard, KeyPress{true, down.key}); break;
     case KeyDownKind::text_follows:
       input.drop_text = false;
       input.press_pending = true;
-      return false;
-    case KeyDownKind::press_only: deliver_press(keyboard, KeyPress{false, Key{}}); return false;
-    case KeyDownKind::toggle_fullscreen: return true;
+      break;
+    case KeyDownKind::press_only: deliver_press(keyboard, KeyPress{false, Key{}}); break;
+    case KeyDownKind::toggle_fullscreen: return WindowKey::toggle_fullscreen;
+    case KeyDownKind::screenshot: return WindowKey::screenshot;
   }
-  return false;
+  return WindowKey::none;
 }
 
 void on_key_up(KeyInput& input, Keyboard& keyboard, SDL_Keycode sym) {

@@ -19,6 +19,7 @@ enum class KeyDownKind : std::uint8_t {
   text_follows,       // a press whose character comes with the text event after it
   press_only,         // a press that queues nothing (modifiers and lock keys alone)
   toggle_fullscreen,  // Alt+Enter and F11: the window's own, not the game's
+  screenshot,         // F12: the window's own too
 };
 
 struct KeyDown {
@@ -50,9 +51,11 @@ struct KeyInput {
   bool alt_pending = false;
 };
 
-// Returns true when the window toggles full screen.
-bool on_key_down(KeyInput& input, Keyboard& keyboard, SDL_Keycode sym, SDL_Scancode scancode,
-                 std::uint16_t mod);
+// What a key-down asks of the window itself.
+enum class WindowKey : std::uint8_t { none, toggle_fullscreen, screenshot };
+
+WindowKey on_key_down(KeyInput& input, Keyboard& keyboard, SDL_Keycode sym, SDL_Scancode scancode,
+                      std::uint16_t mod);
 void on_key_up(KeyInput& input, Keyboard& keyboard, SDL_Keycode sym);
 void on_text_input(KeyInput& input, Keyboard& keyboard, std::string_view utf8);
 // After the last event of a batch: a key-down whose text never came (a dead

@@ -71,6 +71,10 @@ void SdlHost::beep() {
 
 void SdlHost::pause(std::chrono::microseconds length) { std::this_thread::sleep_for(length); }
 
+void SdlHost::report(std::string_view line) {
+  std::fprintf(stderr, "voldram: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
 void SdlHost::exit_process(int status) {
   if (!request(WindowRequest::exit, status)) {
     // No window's thread to ask, or it is already ending the process.

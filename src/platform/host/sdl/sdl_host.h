@@ -46,6 +46,7 @@ class SdlHost final : public Host {
   void beep() override;
   void pause(std::chrono::microseconds length) override;
   [[noreturn]] void exit_process(int status) override;
+  void report(std::string_view line) override;
 
  private:
   std::chrono::steady_clock::time_point time_of_tick(std::uint64_t tick) const;

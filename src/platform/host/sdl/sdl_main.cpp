@@ -1,6 +1,76 @@
 // voldram: the game in a window.
 
-#include "main.h"
-#include "platform/host/sdl/window.h"
+#include <SDL.h>
 
-int main() { platform::sdl::run_window_host(run_program); }
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "main.h"
+#include "platform/host/sdl/options.h"
+#include "platform/host/sdl/picture_folder.h"
+#include "platform/host/sdl/window.h"
+#include "platform/machine.h"
+
+namespace {
+
+using namespace platform::sdl;
+namespace fs = std::filesystem;
+
+constexpr int usage_status = 2;
+
+int usage_error(const std::string& line) {
+  std::fprintf(stderr, "%s\n%s", line.c_str(), usage_text().c_str());
+  return usage_status;
+}
+
+// The executable's folder, or empty where SDL cannot tell.
+fs::path executable_dir() {
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) return {};
+  fs::path dir = fs::path(base).parent_path();  // the path ends in a separator
+  SDL_free(base);
+  return dir;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const ParsedOptions parsed = parse_options(args);
+  switch (parsed.outcome) {
+    case OptionsOutcome::help: std::fputs(usage_text().c_str(), stdout); return 0;
+    case OptionsOutcome::version: std::puts("voldram " VOLDRAM_VERSION); return 0;
+    case OptionsOutcome::error: return usage_error(parsed.error);
+    case OptionsOutcome::play: break;
+  }
+  const Options& options = parsed.options;
+  if (!options.record.empty() || !options.replay.empty()) {
+    std::fprintf(stderr,
+                 "voldram: recordings (--record, --replay) are not supported by this build\n");
+    return usage_status;
+  }
+
+  std::error_code ec;
+  const PictureFolderChoice pictures = choose_picture_folder(
+      options.pictures, fs::current_path(ec), executable_dir(), VOLDRAM_INSTALLED_PICTURES);
+  if (!pictures.folder.empty()) fs::current_path(pictures.folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "voldram: cannot use the pictures folder %s: %s\n",
+                 pictures.folder.string().c_str(), ec.message().c_str());
+    return usage_status;
+  }
+  const std::string looked = pictures.found ? std::string() : looked_line(pictures);
+
+  run_window_host(
+      [&options, &looked](platform::Machine& m) {
+        m.calm = options.calm;
+        // Said once the window is there: with no display, that is all there is to say.
+        if (!looked.empty()) m.host.report(looked);
+        run_program(m);
+      },
+      {}, WindowStart{options.fullscreen});
+}

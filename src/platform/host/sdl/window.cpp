@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/host/sdl/beep.h"
 #include "platform/host/sdl/key_map.h"
 #include "platform/host/sdl/presenter.h"
+#include "platform/host/sdl/screenshot.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/machine.h"
 
@@ -41,10 +44,32 @@ struct Window {
   Clock::time_point shown_at{};
 };
 
-[[noreturn]] void cannot_open() {
-  std::fprintf(stderr, "voldram: cannot open a window: %s\n", SDL_GetError());
+[[noreturn]] void cannot_open(const char* reason) {
+  std::fprintf(stderr, "voldram: cannot open a window: %s\n", reason);
   std::fflush(stderr);
   std::_Exit(1);
+}
+
+[[noreturn]] void cannot_open() { cannot_open(SDL_GetError()); }
+
+// SDL falls back to a driver that shows nothing when no display answers;
+// only a player who asked for such a driver by name gets it.
+void check_display() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && *asked != '\0') return;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  if (name != "offscreen" && name != "dummy") return;
+  auto described = [](const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return std::string(variable) + (value != nullptr && *value != '\0'
+                                        ? " is \"" + std::string(value) + "\""
+                                        : " is not set");
+  };
+  const std::string reason =
+      "no display found (" + described("DISPLAY") + ", " + described("WAYLAND_DISPLAY") + ")";
+  SDL_Quit();
+  cannot_open(reason.c_str());
 }
 
 [[noreturn]] void end_process(SdlGate& gate, Beeper& beeper, int status) {
@@ -65,13 +90,15 @@ Size usable_size() {
   return Size{usable.w, usable.h};
 }
 
-bool open_window(Window& w) {
+bool open_window(Window& w, const WindowStart& start) {
   const Size size = default_window_size(usable_size());
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (start.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w.fullscreen = start.fullscreen;
   w.window = SDL_CreateWindow("Voldram", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                              size.height,
-                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              size.height, flags);
   if (!w.window) return false;
-  SDL_SetWindowMinimumSize(w.window, 320, 240);
+  SDL_SetWindowMinimumSize(w.window, minimum_width, minimum_height);
   w.renderer =
       SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
@@ -104,6 +131,8 @@ void fit_frame(Window& w) {
 
 void show_window(Window& w) {
   SDL_ShowWindow(w.window);
+  // Given again once shown: SDL's X11 driver sets the size hints afresh as it maps the window.
+  SDL_SetWindowMinimumSize(w.window, minimum_width, minimum_height);
   SDL_RaiseWindow(w.window);
   w.shown = true;
   w.shown_at = Clock::now();
@@ -118,10 +147,12 @@ void toggle_fullscreen(Window& w) {
 
 }  // namespace
 
-void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks) {
+void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks,
+                     const WindowStart& start) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open();
+  check_display();
   Window w;
-  if (!open_window(w)) cannot_open();
+  if (!open_window(w, start)) cannot_open();
   auto presenter = std::make_unique<Presenter>();
   if (!create_presenter(*presenter, w.renderer)) cannot_open();
 
@@ -156,9 +187,14 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
           break;
         case SDL_KEYDOWN:
           keys = true;
-          if (on_key_down(input, machine->keyboard, e.key.keysym.sym, e.key.keysym.scancode,
-                          e.key.keysym.mod)) {
-            toggle_fullscreen(w);
+          switch (on_key_down(input, machine->keyboard, e.key.keysym.sym, e.key.keysym.scancode,
+                              e.key.keysym.mod)) {
+            case WindowKey::none: break;
+            case WindowKey::toggle_fullscreen: toggle_fullscreen(w); break;
+            case WindowKey::screenshot:
+              // What the window shows now, even if the game moved on since.
+              std::fprintf(stderr, "voldram: %s\n", save_screenshot(presenter->pixels).c_str());
+              break;
           }
           break;
         case SDL_KEYUP: on_key_up(input, machine->keyboard, e.key.keysym.sym); break;

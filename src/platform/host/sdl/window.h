@@ -18,10 +18,20 @@ struct WindowHooks {
   std::function<void(const Presenter&)> presented;  // after each changed frame is presented
 };
 
+// How the window starts.
+struct WindowStart {
+  bool fullscreen = false;
+};
+
+// The smallest window the window manager lets the player make.
+inline constexpr int minimum_width = 640;
+inline constexpr int minimum_height = 480;
+
 // Never returns: the process ends with the game's exit status, with 0 when
 // the window is closed, and with 1 (after one line on standard error) when
-// no window can be opened.
+// no window can be opened, SDL's offscreen or dummy driver included unless
+// SDL_VIDEODRIVER asked for it.
 [[noreturn]] void run_window_host(const std::function<void(Machine&)>& game,
-                                  const WindowHooks& hooks = {});
+                                  const WindowHooks& hooks = {}, const WindowStart& start = {});
 
 }  // namespace platform::sdl

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The window program as a desktop program: its options, no display, where it
+# finds its pictures, the fatal error's exit status and report line, the
+# window's minimum size, F12's screenshot, and an installed copy.
+#   desktop_test.sh VOLDRAM VOLDRAM_REPLAY X_WINDOW_TOOL BUILD_DIR
+# Waits are polls with generous bounds, so a slow busy machine passes too.
+set -euo pipefail
+
+voldram=$(realpath "$1")
+replay=$(realpath "$2")
+tool=$(realpath "$3")
+build=$(realpath "$4")
+[ -f "$build/pictures/intro1.gif" ] || { echo "FAIL: no pictures in $build/pictures"; exit 1; }
+
+# Without a display: what opens no window, and that none can be opened.
+early=$(mktemp -d)
+trap 'rm -rf "$early"' EXIT
+early_fail() { echo "FAIL: $*"; exit 1; }
+nowhere() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@"; }
+
+echo "options"
+status=0
+nowhere "$voldram" --help >"$early/out" 2>"$early/err" || status=$?
+[ "$status" -eq 0 ] && [ ! -s "$early/err" ] && head -1 "$early/out" | grep -q '^Usage: voldram' ||
+  early_fail "--help: status $status: $(cat "$early/out" "$early/err")"
+status=0
+nowhere "$voldram" --version >"$early/out" 2>"$early/err" || status=$?
+[ "$status" -eq 0 ] && grep -qx 'voldram [0-9][0-9.]*' "$early/out" ||
+  early_fail "--version: status $status: $(cat "$early/out" "$early/err")"
+# An exit status of 2, not the 1 of a window that cannot open: none was tried.
+for bad in "--frobnicate" "--pictures" "--fullscreen=yes" "--record x"; do
+  status=0
+  # shellcheck disable=SC2086
+  nowhere "$voldram" $bad >"$early/out" 2>"$early/err" || status=$?
+  [ "$status" -eq 2 ] && [ ! -s "$early/out" ] && head -1 "$early/err" | grep -q "^voldram: .*${bad%%[= ]*}" ||
+    early_fail "$bad: status $status: $(cat "$early/out" "$early/err")"
+done
+
+echo "no display"
+# A display number that no server holds.
+free=990
+while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+for display in "" ":$free"; do
+  status=0
+  nowhere ${display:+DISPLAY=$display} timeout 120 "$voldram" 2>"$early/err" || status=$?
+  [ "$status" -eq 1 ] || early_fail "no display '$display': status $status: $(cat "$early/err")"
+  grep -q '^voldram: cannot open a window: no display found (DISPLAY .*WAYLAND_DISPLAY' "$early/err" ||
+    early_fail "no display '$display': $(cat "$early/err")"
+done
+
+source "$(dirname "$0")/x_session.sh"
+window_state() { look; }
+trap 'cleanup; rm -rf "$early"' EXIT
+
+# The title screen as the headless runner shows it.
+(cd "$build/pictures" && "$replay" --script <(echo "snap title") --snapshots "$work/snaps" >/dev/null) || true
+[ -f "$work/snaps/title.png" ] || fail "the headless runner made no title snapshot"
+shows_title() { "$tool" shows "$window" "$work/snaps/title.png"; }
+
+# Starts the program, from the folder given first, and waits for its title screen.
+start_at_title() {
+  local folder=$1 err=$2
+  shift 2
+  (cd "$folder" && exec "$@" 2>"$err") &
+  game_pid=$!
+  wait_for "the window" 120 find_window
+  wait_for "the title screen" 60 shows_title
+}
+close_window() {
+  "$tool" close "$window"
+  wait_for_exit 60
+  ended_with 0 "closing the window"
+}
+quiet() { [ ! -s "$1" ] || fail "$(basename "$1" .err) wrote to standard error: $(head -c 4000 "$1")"; }
+
+echo "the pictures beside the executable, from another folder; minimum size; F12"
+mkdir "$work/elsewhere" "$work/shots"
+XDG_PICTURES_DIR="$work/shots" start_at_title "$work/elsewhere" "$work/beside.err" "$voldram"
+[ "$("$tool" hints "$window")" = "640 480" ] || fail "minimum size hints: $("$tool" hints "$window")"
+xdotool windowsize "$window" 300 200
+smallest() { read -r w h _ < <(look) && [ "$w" -ge 640 ] && [ "$h" -ge 480 ]; }
+wait_for "the window to keep its minimum size" 30 smallest
+xdotool key F12
+# The line comes once the file is written.
+wait_for "the screenshot's line" 60 grep -q "^voldram: screenshot saved to " "$work/beside.err"
+shot=$(compgen -G "$work/shots/voldram-*.png" | head -1) || fail "no screenshot in $work/shots"
+grep -qx "voldram: screenshot saved to $shot" "$work/beside.err" || fail "the line: $(cat "$work/beside.err")"
+# PNG signature, then IHDR's width and height: 1280×960.
+[ "$(od -An -tx1 -N24 "$shot" | tr -d ' \n')" = "89504e470d0a1a0a0000000d4948445200000500000003c0" ] ||
+  fail "the screenshot is not a 1280x960 PNG"
+shows_title || fail "F12 reached the game"
+close_window
+[ "$(wc -l <"$work/beside.err")" -eq 1 ] || fail "more than the screenshot's line: $(cat "$work/beside.err")"
+
+echo "a damaged picture: the fatal error report, status 1, the file named"
+mkdir "$work/damaged"
+head -c "$(($(stat -c %s "$build/pictures/intro1.gif") / 2))" "$build/pictures/intro1.gif" >"$work/damaged/intro1.gif"
+(cd "$work/elsewhere" && exec "$voldram" --pictures "$work/damaged" 2>"$work/damaged.err") &
+game_pid=$!
+wait_for "the window" 120 find_window
+# Keys typed before the report's last key are dropped: press until one ends it.
+press_until_ended() {
+  if kill -0 "$game_pid" 2>/dev/null; then
+    xdotool key a
+    sleep 0.5
+    return 1
+  fi
+}
+wait_for "the end after the report" 120 press_until_ended
+ended_with 1 "the fatal error report"
+[ "$(cat "$work/damaged.err")" = "voldram: intro1.gif: Illegal function call (error 5)" ] ||
+  fail "the report line: $(cat "$work/damaged.err")"
+
+echo "installed to a prefix given at install time, then moved"
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
+  fail "cmake --install: $(cat "$work/install.log")"
+[ -x "$work/prefix/bin/voldram" ] || fail "no bin/voldram: $(find "$work/prefix")"
+[ ! -e "$work/prefix/bin/voldram-replay" ] || fail "the headless runner was installed"
+grep -qx 'Exec=voldram' "$work/prefix/share/applications/voldram.desktop" || fail "the desktop entry's Exec"
+start_at_title "$work/elsewhere" "$work/installed.err" "$work/prefix/bin/voldram"
+close_window
+mv "$work/prefix" "$work/moved"
+start_at_title "$work/elsewhere" "$work/moved.err" "$work/moved/bin/voldram"
+close_window
+quiet "$work/installed.err"
+quiet "$work/moved.err"
+
+echo "desktop test passed"

@@ -1,0 +1,72 @@
+#include "platform/host/sdl/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform::sdl;
+
+TEST(Options, ParsesTheGnuForms) {
+  const struct {
+    std::vector<std::string_view> args;
+    OptionsOutcome outcome;
+    Options options;
+    std::string error;  // for OptionsOutcome::error
+  } cases[] = {
+      {{}, OptionsOutcome::play, {}, ""},
+      {{"--fullscreen", "--calm"}, OptionsOutcome::play, {true, true, "", "", ""}, ""},
+      {{"--pictures", "some dir"}, OptionsOutcome::play, {false, false, "some dir", "", ""}, ""},
+      {{"--pictures=a=b"}, OptionsOutcome::play, {false, false, "a=b", "", ""}, ""},
+      // The next word is the argument, whatever it looks like.
+      {{"--pictures", "--calm"}, OptionsOutcome::play, {false, false, "--calm", "", ""}, ""},
+      {{"--record", "r.txt", "--replay=p.txt"},
+       OptionsOutcome::play,
+       {false, false, "", "r.txt", "p.txt"},
+       ""},
+      // The later of two wins.
+      {{"--pictures=a", "--pictures=b"}, OptionsOutcome::play, {false, false, "b", "", ""}, ""},
+      {{"--calm", "--help", "--bogus"}, OptionsOutcome::help, {}, ""},
+      {{"--version"}, OptionsOutcome::version, {}, ""},
+      {{"--bogus"}, OptionsOutcome::error, {}, "voldram: unknown option '--bogus'"},
+      {{"-h"}, OptionsOutcome::error, {}, "voldram: unknown option '-h'"},
+      {{"fullscreen"}, OptionsOutcome::error, {}, "voldram: unknown option 'fullscreen'"},
+      {{"--calm=yes"}, OptionsOutcome::error, {}, "voldram: option '--calm' takes no argument"},
+      {{"--pictures"},
+       OptionsOutcome::error,
+       {},
+       "voldram: option '--pictures' needs an argument DIR"},
+      {{"--pictures="},
+       OptionsOutcome::error,
+       {},
+       "voldram: option '--pictures' needs an argument DIR"},
+      {{"--replay"},
+       OptionsOutcome::error,
+       {},
+       "voldram: option '--replay' needs an argument FILE"},
+  };
+  for (const auto& c : cases) {
+    std::string named;
+    for (const auto a : c.args) named += std::string(a) + " ";
+    SCOPED_TRACE(named);
+    const ParsedOptions parsed = parse_options(c.args);
+    EXPECT_EQ(parsed.outcome, c.outcome);
+    EXPECT_EQ(parsed.error, c.error);
+    if (c.outcome != OptionsOutcome::play) continue;
+    EXPECT_EQ(parsed.options.fullscreen, c.options.fullscreen);
+    EXPECT_EQ(parsed.options.calm, c.options.calm);
+    EXPECT_EQ(parsed.options.pictures, c.options.pictures);
+    EXPECT_EQ(parsed.options.record, c.options.record);
+    EXPECT_EQ(parsed.options.replay, c.options.replay);
+  }
+}
+
+TEST(Options, UsageNamesEveryOption) {
+  const std::string usage = usage_text();
+  EXPECT_TRUE(usage.starts_with("Usage: voldram [OPTION]...\n"));
+  EXPECT_TRUE(usage.ends_with("\n"));
+  for (const char* name : {"--help", "--version", "--fullscreen", "--pictures DIR", "--calm",
+                           "--record FILE", "--replay FILE"}) {
+    EXPECT_NE(usage.find(std::string("\n  ") + name + " "), std::string::npos) << name;
+  }
+}
