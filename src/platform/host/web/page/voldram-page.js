@@ -17,6 +17,7 @@
   const screenContext = screen.getContext('2d', { alpha: false });
   const scaled = document.createElement('canvas');
   let scaledContext = null;
+  let framed = false;  // something has been drawn into `screen`
 
   function present() {
     const kx = Math.max(1, Math.ceil(canvas.width / 320));
@@ -58,7 +59,8 @@
     const ratio = window.devicePixelRatio || 1;
     canvas.width = Math.round(width * ratio);
     canvas.height = Math.round(height * ratio);
-    present();
+    // A new size clears the canvas: the last frame again, if there is one.
+    if (framed) present();
   }
   new ResizeObserver(fit).observe(stage);
   window.addEventListener('resize', fit);  // a zoom changes the device pixels alone
@@ -116,6 +118,7 @@
       if (pixels) {
         const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, 320 * 200 * 4);
         screenContext.putImageData(new ImageData(bytes, 320, 200), 0, 0);
+        framed = true;
         present();
         this.frames += 1;
         if (this.firstFrameAt === null) this.firstFrameAt = performance.now();
@@ -136,6 +139,7 @@
       this.shown = false;
       screenContext.fillStyle = '#000';
       screenContext.fillRect(0, 0, 320, 200);
+      framed = true;
       present();
     },
 
