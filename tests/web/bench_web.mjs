@@ -3,7 +3,7 @@
 // first frame on the canvas and to the title fully painted; the page's CPU
 // at a waiting screen.
 //   node bench_web.mjs SITE
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launch, openPage, serve, settled } from './harness.mjs';
@@ -38,6 +38,30 @@ for (const [name, files] of rows) {
 }
 const game = bytes([join(site, 'voldram.js'), join(site, 'voldram.wasm')]);
 console.log(`.js + .wasm gzipped: ${kb(game.gz)} (goal: at most 120 KB)`);
+
+// CPU seconds used so far by a process and all its descendants (Linux).
+function treeCpuSeconds(root) {
+  const parent = new Map();
+  const cpu = new Map();
+  for (const pid of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'latin1');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(pid), Number(fields[1]));
+      cpu.set(Number(pid), (Number(fields[11]) + Number(fields[12])) / 100);
+    } catch { /* ended meanwhile */ }
+  }
+  let total = 0;
+  for (const [pid, seconds] of cpu) {
+    for (let p = pid; p > 1; p = parent.get(p) ?? 0) {
+      if (p === root) {
+        total += seconds;
+        break;
+      }
+    }
+  }
+  return total;
+}
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const browser = await launch();
@@ -79,13 +103,17 @@ try {
     const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
     return m.TaskDuration;
   };
+  const chromium = browser.process().pid;
   const before = await busy();
+  const treeBefore = treeCpuSeconds(chromium);
   const started = process.hrtime.bigint();
   await new Promise((r) => setTimeout(r, idleSeconds * 1000));
   const after = await busy();
+  const treeAfter = treeCpuSeconds(chromium);
   const wall = Number(process.hrtime.bigint() - started) / 1e9;
   console.log(`the page's main thread at the title, waiting: ${(100 * (after - before) / wall).toFixed(2)} % ` +
     `of a core over ${wall.toFixed(1)} s (goal: at most 2 %)`);
+  console.log(`all of Chromium's processes meanwhile: ${(100 * (treeAfter - treeBefore) / wall).toFixed(2)} % of a core`);
 } finally {
   await browser.close();
   await server.close();
