@@ -61,8 +61,10 @@ constexpr KeyRule digit(int n, std::uint8_t mods, Yield yield, SpecialKey s, std
 // extended keys, and its Ctrl and Alt combinations. The window host's table
 // gives the same keys.
 constexpr std::array key_rules{
-    function_key(11),  // the browser's full screen
-    function_key(12),  // the browser's tools
+    // Deviation: F11 and F12 are the browser's (full screen, its tools) and
+    // are no presses for the game, as F11 is the window's own there.
+    function_key(11),
+    function_key(12),
     character("Enter", none | shift, 13),
     character("Enter", ctrl, 10),
     character("Backspace", none | shift, 8),
@@ -169,7 +171,8 @@ KeyDown classify_key_down(std::string_view key, char32_t character, std::string_
   for (const std::string_view k : modifier_and_lock_keys) {
     if (k == key) return KeyDown{KeyDownKind::press_only, Key{}};
   }
-  // The system key's combinations are the system's and the browser's.
+  // Deviation: the system key's combinations are the system's and the
+  // browser's, no presses for the game.
   if (mods.meta) return KeyDown{KeyDownKind::browser, Key{}};
   const ModifierClass m = modifier_class(mods);
   if (const auto rule = from_rules(table_name(key, character, code, m), m)) return *rule;

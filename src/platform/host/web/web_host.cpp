@@ -85,6 +85,8 @@ void WebHost::pause(std::chrono::microseconds length) {
 }
 
 void WebHost::exit_process(int status) {
+  // Deviation: a page has no process to end; the end is shown on the page,
+  // with the status kept there, and the game stays suspended.
   page_ended(status);
   for (;;) page_stop();
 }
