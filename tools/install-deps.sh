@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, only those:
-#   install-deps.sh play   what building and playing the game need
-#   install-deps.sh web    that and what building the page needs (tools/web.sh)
-#   install-deps.sh        all of that and everything the tests and benchmarks need,
-#                          with the page tests' node modules
+#   install-deps.sh play     what building and playing the game need
+#   install-deps.sh web      that and what building the page needs (tools/web.sh)
+#   install-deps.sh package  that and what building the Debian package needs
+#   install-deps.sh          all that and everything the tests and benchmarks need,
+#                            with the page tests' node modules
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,9 @@ play=(
 web=(
   emscripten python3          # the page's build, and a server for it
 )
+package=(
+  dpkg-dev                    # dpkg-shlibdeps: the Debian package's dependencies, read from the program
+)
 tests=(
   imagemagick                 # a second encoder for the picture loader's cross-check
   libgtest-dev libbenchmark-dev valgrind   # tests and benchmarks
@@ -23,18 +27,21 @@ tests=(
   xvfb xauth xdotool          # the window tests on a virtual X display
   jwm                         # a window manager there, to frame the window and take it full screen
   libx11-dev                  # the window test's tool that closes the window and reads its pixels
+  x11-utils                   # xprop: the window icon test
+  lintian appstream desktop-file-utils groff man-db   # the package's checks and validators
   chromium                    # the page's tests in a headless browser
 )
 
 case "${1:-all}" in
   play) packages=("${play[@]}") ;;
   web) packages=("${play[@]}" "${web[@]}") ;;
+  package) packages=("${play[@]}" "${package[@]}") ;;
   all)
-    packages=("${play[@]}" "${web[@]}" "${tests[@]}")
+    packages=("${play[@]}" "${web[@]}" "${package[@]}" "${tests[@]}")
     # npm drives the page's tests; a node from elsewhere may bring its own.
     command -v npm >/dev/null || packages+=(npm)
     ;;
-  *) echo "usage: install-deps.sh [play|web|all]" >&2; exit 2 ;;
+  *) echo "usage: install-deps.sh [play|web|package|all]" >&2; exit 2 ;;
 esac
 
 missing=()

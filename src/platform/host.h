@@ -38,6 +38,11 @@ class Host {
   // steps of one tick.
   virtual std::uint32_t centiseconds_of_day() = 0;
 
+  // A wait for a key begins: the keyboard's press count is read next. A host
+  // that holds presses back until the game looks (a recording, a replay)
+  // hands over the keys typed ahead here, so that they do not end the wait.
+  virtual void wait_begins() {}
+
   // Blocks the game thread until the keyboard's press count is no longer
   // `seen_presses` or, given a deadline, until ticks() reaches it. May return
   // early; the caller tests its condition again.

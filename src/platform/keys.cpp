@@ -65,6 +65,7 @@ constexpr std::array named_keys{
     NamedKey{"PgDn", queued(special_key(SpecialKey::page_down))},
     NamedKey{"Ins", queued(special_key(SpecialKey::insert))},
     NamedKey{"Del", queued(special_key(SpecialKey::del))},
+    NamedKey{"Other", queued(special_key(SpecialKey::other))},
     NamedKey{"Shift", alone()},
     NamedKey{"Ctrl", alone()},
     NamedKey{"Alt", alone()},
@@ -97,6 +98,20 @@ std::optional<int> function_number(std::string_view name) {
   return n;
 }
 
+// "Char-N" with N from 1 to 255.
+std::optional<std::uint8_t> char_code(std::string_view name) {
+  constexpr std::string_view prefix = "Char-";
+  if (!name.starts_with(prefix) || name.size() <= prefix.size() || name.size() > prefix.size() + 3)
+    return std::nullopt;
+  int n = 0;
+  for (const char c : name.substr(prefix.size())) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > 255) return std::nullopt;
+  return static_cast<std::uint8_t>(n);
+}
+
 }  // namespace
 
 std::optional<KeyPress> press_from_name(std::string_view name) {
@@ -111,6 +126,7 @@ std::optional<KeyPress> press_from_name(std::string_view name) {
   if (const auto n = function_number(name)) {
     return queued(special_key(SpecialKey::function, static_cast<std::uint8_t>(*n)));
   }
+  if (const auto c = char_code(name)) return queued(char_key(*c));
   for (const std::string_view mod : {"Shift+", "Ctrl+", "Alt+"}) {
     if (name.starts_with(mod) && function_number(name.substr(mod.size()))) {
       const auto n = *function_number(name.substr(mod.size()));
@@ -159,6 +175,29 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t c) {
     if (cp437_high[i] == c) return static_cast<std::uint8_t>(128 + i);
   }
   return std::nullopt;
+}
+
+std::string name_of_press(const KeyPress& press) {
+  if (!press.queues) return "Shift";
+  const Key& key = press.key;
+  if (key.special == SpecialKey::none && key.character > 32 && key.character < 127) {
+    return std::string(1, static_cast<char>(key.character));
+  }
+  if (key.character == ' ' && key.special == SpecialKey::none) return "Space";
+  for (const NamedKey& k : named_keys) {
+    if (k.press.queues && k.press.key == key) return std::string(k.name);
+  }
+  switch (key.special) {
+    case SpecialKey::none:
+      if (key.character >= 1 && key.character <= 26) {
+        return "Ctrl+" + std::string(1, static_cast<char>('A' + key.character - 1));
+      }
+      return "Char-" + std::to_string(key.character);
+    case SpecialKey::function: return "F" + std::to_string(key.number);
+    case SpecialKey::modified_function: return "Shift+F" + std::to_string(key.number);
+    case SpecialKey::alt_char: return "Alt+" + std::string(1, static_cast<char>(key.number));
+    default: return "Other";
+  }
 }
 
 }  // namespace platform

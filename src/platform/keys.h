@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -87,12 +88,18 @@ std::uint32_t press_count(Keyboard& keyboard);
 // The press a key name stands for: a single printable character; Enter, Esc,
 // Backspace, Tab, Space, Left, Right, Up, Down, Home, End, PgUp, PgDn, Ins,
 // Del, F1 to F12, Shift, Ctrl, Alt, CapsLock; or Ctrl+, Shift+ and Alt+
-// combinations such as Ctrl+C, Ctrl+Left or Shift+F3. Nothing for an unknown name.
+// combinations such as Ctrl+C, Ctrl+Left or Shift+F3; Other (a key the editor
+// has no use for); Char-N for the character of code N (1 to 255). Nothing for
+// an unknown name.
 std::optional<KeyPress> press_from_name(std::string_view name);
 
 // The code page 437 byte of a Unicode character, where the code page has it.
 // The graphics at 1 to 31 are left out: in the key queue those codes are
 // control keys, and typing ♥ must not break the program.
 std::optional<std::uint8_t> cp437_from_unicode(char32_t c);
+
+// A name that press_from_name reads back as this press: the plainest one
+// where several name it.
+std::string name_of_press(const KeyPress& press);
 
 }  // namespace platform

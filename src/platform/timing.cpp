@@ -17,6 +17,7 @@ constexpr std::uint64_t ns_per_second = 1'000'000'000;
 
 void wait_for_key(Machine& m, std::int32_t seconds) {
   m.host.trace("wait_for_key " + std::to_string(seconds));
+  m.host.wait_begins();
   const std::uint32_t start = press_count(m.keyboard);
   std::optional<std::uint64_t> deadline;
   if (const std::uint32_t limit = wait_ticks(seconds); limit != 0) {

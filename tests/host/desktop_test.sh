@@ -28,7 +28,7 @@ nowhere "$voldram" --version >"$early/out" 2>"$early/err" || status=$?
 [ "$status" -eq 0 ] && grep -qx 'voldram [0-9][0-9.]*' "$early/out" ||
   early_fail "--version: status $status: $(cat "$early/out" "$early/err")"
 # An exit status of 2, not the 1 of a window that cannot open: none was tried.
-for bad in "--frobnicate" "--pictures" "--fullscreen=yes" "--record x"; do
+for bad in "--frobnicate" "--pictures" "--fullscreen=yes" "--record x --replay y"; do
   status=0
   # shellcheck disable=SC2086
   nowhere "$voldram" $bad >"$early/out" 2>"$early/err" || status=$?
@@ -116,7 +116,7 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
   fail "cmake --install: $(cat "$work/install.log")"
 [ -x "$work/prefix/bin/voldram" ] || fail "no bin/voldram: $(find "$work/prefix")"
 [ ! -e "$work/prefix/bin/voldram-replay" ] || fail "the headless runner was installed"
-grep -qx 'Exec=voldram' "$work/prefix/share/applications/voldram.desktop" || fail "the desktop entry's Exec"
+grep -qx 'Exec=voldram' "$work/prefix/share/applications/org.voldram.Voldram.desktop" || fail "the desktop entry's Exec"
 start_at_title "$work/elsewhere" "$work/installed.err" "$work/prefix/bin/voldram"
 close_window
 mv "$work/prefix" "$work/moved"

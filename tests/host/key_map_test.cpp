@@ -233,17 +233,18 @@ TEST(KeyMap, KeyDownsPairWithTheirText) {
   };
   for (const SequenceCase& k : cases) {
     Keyboard keyboard;
+    const PressSink sink = into(keyboard);
     KeyInput input;
     int window_keys = 0;
     for (const Event& e : k.events) {
       switch (e.kind) {
         case Event::down:
           window_keys +=
-              on_key_down(input, keyboard, e.sym, SDL_SCANCODE_UNKNOWN, e.mod) != WindowKey::none;
+              on_key_down(input, sink, e.sym, SDL_SCANCODE_UNKNOWN, e.mod) != WindowKey::none;
           break;
-        case Event::up: on_key_up(input, keyboard, e.sym); break;
-        case Event::text: on_text_input(input, keyboard, e.utf8); break;
-        case Event::done: on_events_done(input, keyboard); break;
+        case Event::up: on_key_up(input, sink, e.sym); break;
+        case Event::text: on_text_input(input, sink, e.utf8); break;
+        case Event::done: on_events_done(input, sink); break;
       }
     }
     EXPECT_EQ(press_count(keyboard), k.presses) << k.name;

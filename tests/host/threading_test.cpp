@@ -95,16 +95,17 @@ TEST(HostThreads, KeysArriveAtTheGamesWaits) {
   std::atomic<int> read{0};
   std::thread typist([&] {
     KeyInput input;
+    const PressSink sink = into(keyboard);
     for (int i = 0; i < count; ++i) {
       const char c = static_cast<char>('a' + i % 26);
       const char text[2] = {c, 0};
-      on_key_down(input, keyboard, SDLK_a + i % 26, SDL_SCANCODE_UNKNOWN, 0);
-      on_text_input(input, keyboard, text);
-      on_events_done(input, keyboard);
+      on_key_down(input, sink, SDLK_a + i % 26, SDL_SCANCODE_UNKNOWN, 0);
+      on_text_input(input, sink, text);
+      on_events_done(input, sink);
       if (i % 10 == 9) {
         // A modifier alone: a press with nothing queued.
-        on_key_down(input, keyboard, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
-        on_events_done(input, keyboard);
+        on_key_down(input, sink, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
+        on_events_done(input, sink);
       }
       // Never more than the queue holds.
       while (i + 1 - read.load() >= key_queue_capacity) std::this_thread::yield();
@@ -132,10 +133,11 @@ TEST(HostThreads, APressEndsAWaitForKey) {
   std::atomic<bool> waited{false};
   std::thread presser([&] {
     KeyInput input;
+    const PressSink sink = into(keyboard);
     // Shift, now and then, until the game has been through its waits.
     while (!waited.load()) {
-      on_key_down(input, keyboard, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
-      on_events_done(input, keyboard);
+      on_key_down(input, sink, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
+      on_events_done(input, sink);
       std::this_thread::sleep_for(1ms);
     }
   });

@@ -3,10 +3,11 @@
 //                  [--start-time HH:MM:SS.CC]
 // Standard output: the trace, then "script ended" when the script ran out.
 // Standard error: the game's report lines ("voldram-replay: map2.gif: File
-// Not Found"), and what was wrong with the arguments or the script.
+// Not Found"), what was wrong with the arguments or the script, and where a
+// recording's event is not what the game asks for.
 // Exit status: the game's own (0, or 1 after the fatal error report); 3 when
-// the script ran out while the game was waiting; 2 for unusable arguments or
-// script lines.
+// the script ran out while the game was waiting, or when a recording's event
+// is not what the game asks for; 2 for unusable arguments or script lines.
 
 #include <fstream>
 #include <iostream>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   using namespace platform::headless;
   ScriptOptions options;
   options.out = &std::cout;
+  options.err = &std::cerr;
   options.report = &std::cerr;
   std::optional<std::string> script_path;
   bool calm = false;

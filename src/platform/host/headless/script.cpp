@@ -1,12 +1,23 @@
 #include "platform/host/headless/script.h"
 
+#include <array>
 #include <charconv>
+#include <cstdio>
 
 namespace platform::headless {
 
 namespace {
 
 constexpr std::uint64_t max_ticks_event = 1'000'000'000;
+
+ScriptEvent event(EventKind kind, std::string name, KeyPress press, std::uint64_t ticks) {
+  ScriptEvent e;
+  e.kind = kind;
+  e.name = std::move(name);
+  e.press = press;
+  e.ticks = ticks;
+  return e;
+}
 
 bool parse_line(const std::string& line, std::deque<ScriptEvent>& events, std::string& what) {
   const auto blank = line.find(' ');
@@ -18,7 +29,7 @@ bool parse_line(const std::string& line, std::deque<ScriptEvent>& events, std::s
       what = arg.empty() ? "key needs a name" : "unknown key name '" + arg + "'";
       return false;
     }
-    events.push_back(ScriptEvent{EventKind::key, arg, *press, 0});
+    events.push_back(event(EventKind::key, arg, *press, 0));
     return true;
   }
   if (verb == "type") {
@@ -29,7 +40,7 @@ bool parse_line(const std::string& line, std::deque<ScriptEvent>& events, std::s
         return false;
       }
       const std::string name = c == ' ' ? "Space" : std::string(1, c);
-      events.push_back(ScriptEvent{EventKind::key, name, KeyPress{true, char_key(u)}, 0});
+      events.push_back(event(EventKind::key, name, KeyPress{true, char_key(u)}, 0));
     }
     return true;
   }
@@ -40,7 +51,7 @@ bool parse_line(const std::string& line, std::deque<ScriptEvent>& events, std::s
       what = "ticks needs a whole number from 0 to 1000000000";
       return false;
     }
-    events.push_back(ScriptEvent{EventKind::ticks, "", {}, n});
+    events.push_back(event(EventKind::ticks, "", {}, n));
     return true;
   }
   if (verb == "snap") {
@@ -48,7 +59,43 @@ bool parse_line(const std::string& line, std::deque<ScriptEvent>& events, std::s
       what = "snap needs a plain file name";
       return false;
     }
-    events.push_back(ScriptEvent{EventKind::snap, arg, {}, 0});
+    events.push_back(event(EventKind::snap, arg, {}, 0));
+    return true;
+  }
+  if (verb == "ahead") {
+    const auto press = press_from_name(arg);
+    if (!press) {
+      what = arg.empty() ? "ahead needs a key name" : "unknown key name '" + arg + "'";
+      return false;
+    }
+    events.push_back(event(EventKind::ahead, arg, *press, 0));
+    return true;
+  }
+  if (verb == "clock") {
+    const auto time = parse_start_time(arg);
+    if (!time) {
+      what = "clock needs HH:MM:SS.CC";
+      return false;
+    }
+    events.push_back(event(EventKind::clock, "", {}, *time));
+    return true;
+  }
+  if (verb == "timeout") {
+    if (!arg.empty()) {
+      what = "timeout takes nothing after it";
+      return false;
+    }
+    events.push_back(event(EventKind::timeout, "", {}, 0));
+    return true;
+  }
+  if (verb == "screen") {
+    std::uint64_t digest = 0;
+    const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), digest, 16);
+    if (arg.size() != 16 || ec != std::errc{} || end != arg.data() + arg.size()) {
+      what = "screen needs 16 hexadecimal digits";
+      return false;
+    }
+    events.push_back(event(EventKind::screen, "", {}, digest));
     return true;
   }
   what = "unknown event '" + verb + "'";
@@ -67,12 +114,149 @@ std::optional<std::deque<ScriptEvent>> parse_script(std::istream& in, ScriptErro
     // A line of blanks alone is a blank line too.
     if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
     std::string what;
+    const std::size_t before = events.size();
     if (!parse_line(line, events, what)) {
       error = ScriptError{number, line, what};
       return std::nullopt;
     }
+    for (std::size_t i = before; i < events.size(); ++i) {
+      events[i].line_number = number;
+      events[i].line = line;
+    }
   }
   return events;
+}
+
+std::optional<std::uint32_t> parse_start_time(std::string_view text) {
+  // HH:MM:SS with an optional .CC
+  auto number = [&text](std::size_t pos, std::size_t len, int limit) -> std::optional<int> {
+    if (pos + len > text.size()) return std::nullopt;
+    int v = 0;
+    const char* first = text.data() + pos;
+    const auto [end, ec] = std::from_chars(first, first + len, v);
+    if (ec != std::errc{} || end != first + len || v < 0 || v >= limit) return std::nullopt;
+    return v;
+  };
+  if (text.size() != 8 && text.size() != 11) return std::nullopt;
+  if (text[2] != ':' || text[5] != ':') return std::nullopt;
+  const auto h = number(0, 2, 24);
+  const auto m = number(3, 2, 60);
+  const auto s = number(6, 2, 60);
+  std::optional<int> c = 0;
+  if (text.size() == 11) c = text[8] == '.' ? number(9, 2, 100) : std::nullopt;
+  if (!h || !m || !s || !c) return std::nullopt;
+  return static_cast<std::uint32_t>(((*h * 60 + *m) * 60 + *s) * 100 + *c);
+}
+
+std::string clock_text(std::uint32_t centiseconds) {
+  std::array<char, 16> text{};
+  const std::uint32_t seconds = centiseconds / 100;
+  std::snprintf(text.data(), text.size(), "%02u:%02u:%02u.%02u", seconds / 3600 % 100,
+                seconds / 60 % 60, seconds % 60, centiseconds % 100);
+  return text.data();
+}
+
+std::uint64_t screen_digest(const Display& display) {
+  // 64-bit FNV-1a over the visible bytes, then the palette.
+  std::uint64_t h = 14695981039346656037ull;
+  const auto mix = [&h](std::uint8_t byte) {
+    h ^= byte;
+    h *= 1099511628211ull;
+  };
+  for (std::uint32_t i = 0; i < visible_bytes; ++i) mix(load_byte(display.framebuffer.bytes[i]));
+  for (const std::uint8_t c : display.palette.components) mix(load_byte(c));
+  return h;
+}
+
+std::string digest_text(std::uint64_t digest) {
+  std::array<char, 17> text{};
+  std::snprintf(text.data(), text.size(), "%016llx", static_cast<unsigned long long>(digest));
+  return text.data();
+}
+
+ScriptFeed make_feed(std::deque<ScriptEvent> events) {
+  ScriptFeed feed;
+  for (const ScriptEvent& e : events) {
+    if (e.kind == EventKind::clock) feed.clocked = true;
+  }
+  feed.events = std::move(events);
+  return feed;
+}
+
+namespace {
+
+Cue mismatch(const ScriptEvent& event, const std::string& what) {
+  return Cue{CueKind::mismatch, event,
+             "line " + std::to_string(event.line_number) + ": " + event.line + ": " + what};
+}
+
+Cue pop_as(ScriptFeed& feed, CueKind kind) {
+  Cue cue{kind, std::move(feed.events.front()), ""};
+  feed.events.pop_front();
+  return cue;
+}
+
+void write_snaps(ScriptFeed& feed, const SnapWriter& snap) {
+  while (!feed.events.empty() && feed.events.front().kind == EventKind::snap) {
+    if (snap) snap(feed.events.front().name);
+    feed.events.pop_front();
+  }
+}
+
+}  // namespace
+
+Cue cue_for_clock(ScriptFeed& feed, const SnapWriter& snap) {
+  std::size_t i = 0;
+  while (i < feed.events.size() && feed.events[i].kind == EventKind::snap) ++i;
+  if (i == feed.events.size()) return Cue{feed.clocked ? CueKind::ended : CueKind::none, {}, ""};
+  const ScriptEvent& next = feed.events[i];
+  switch (next.kind) {
+    case EventKind::clock: write_snaps(feed, snap); return pop_as(feed, CueKind::clock);
+    case EventKind::key:
+    case EventKind::ticks:
+      // A hand-written script leaves the time to the host's own clock.
+      if (!feed.clocked) return Cue{};
+      break;
+    default: break;
+  }
+  return mismatch(next, "the game reads the time of day here");
+}
+
+std::deque<ScriptEvent> take_ahead(ScriptFeed& feed) {
+  std::deque<ScriptEvent> keys;
+  while (!feed.events.empty() && feed.events.front().kind == EventKind::ahead) {
+    keys.push_back(std::move(feed.events.front()));
+    feed.events.pop_front();
+  }
+  return keys;
+}
+
+Cue cue_for_block(ScriptFeed& feed, bool limited, const std::function<std::uint64_t()>& digest,
+                  const SnapWriter& snap) {
+  for (;;) {
+    write_snaps(feed, snap);
+    if (feed.events.empty()) return Cue{limited ? CueKind::run_out : CueKind::ended, {}, ""};
+    const ScriptEvent& next = feed.events.front();
+    switch (next.kind) {
+      case EventKind::screen:
+        if (const std::uint64_t shown = digest(); next.ticks != shown) {
+          return mismatch(next, "the screen differs (the game shows " + digest_text(shown) + ")");
+        }
+        feed.events.pop_front();
+        continue;
+      case EventKind::key: return pop_as(feed, CueKind::key);
+      case EventKind::ticks:
+        // A limited wait leaves ticks to a later block and runs out.
+        if (limited) return Cue{CueKind::run_out, {}, ""};
+        return pop_as(feed, CueKind::ticks);
+      case EventKind::timeout:
+        if (limited) return pop_as(feed, CueKind::run_out);
+        return mismatch(next, "the game waits for a key with no time limit here");
+      case EventKind::clock:
+      case EventKind::ahead: return mismatch(next, "the game waits for a key here");
+      case EventKind::snap: break;  // written above
+    }
+  }
 }
 
 }  // namespace platform::headless

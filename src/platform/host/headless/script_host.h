@@ -1,7 +1,9 @@
 #pragma once
 // The scripted headless host: no window and no real time. A virtual clock
 // moves only when the script says so or a limited wait runs out, and script
-// events reach the game only while it is blocked waiting for a key.
+// events reach the game only while it is blocked waiting for a key (a key
+// typed ahead as a wait begins). A recording's events are checked where they
+// stand: a replay that has gone astray stops at once.
 
 #include <deque>
 #include <filesystem>
@@ -28,11 +30,13 @@ struct ScriptOptions {
   std::optional<std::filesystem::path> snapshot_dir;  // --snapshots
   std::uint32_t start_centiseconds = 12 * 360000;     // --start-time
   std::ostream* out = nullptr;                        // where "script ended" goes
+  std::ostream* err = nullptr;                        // where a replay that went astray says so
   std::ostream* report = nullptr;                     // the game's report lines, if anywhere
   std::uint64_t tick_budget = 0;                      // 0: none; past it the run is stopped
 };
 
-// Exit status when the game blocks with no event left.
+// Exit status when the game blocks with no event left, or when it asks for
+// another event than the script's next.
 inline constexpr int script_ended_status = 3;
 // Exit status when the virtual clock passes the tick budget: a game that
 // never comes to an end.
@@ -49,6 +53,7 @@ class ScriptHost final : public Host {
   void close_display() override;
   std::uint64_t ticks() override { return clock_; }
   std::uint32_t centiseconds_of_day() override;
+  void wait_begins() override;
   void wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) override;
   void wait_tick() override { advance(1); }
   void beep() override { trace("beep"); }
@@ -57,22 +62,20 @@ class ScriptHost final : public Host {
   void trace(std::string_view line) override;
   void report(std::string_view line) override;
 
-  std::size_t events_left() const { return events_.size(); }
+  std::size_t events_left() const { return feed_.events.size(); }
   void set_tick_budget(std::uint64_t ticks) { options_.tick_budget = ticks; }
 
  private:
   void write_snap(const std::string& name);
   void deliver(const ScriptEvent& event);
   [[noreturn]] void script_ended();
+  [[noreturn]] void went_astray(const std::string& what);
   void advance(std::uint64_t ticks);
 
-  std::deque<ScriptEvent> events_;
+  ScriptFeed feed_;
   ScriptOptions options_;
   Machine* machine_ = nullptr;
   std::uint64_t clock_ = 0;
 };
-
-// "HH:MM:SS.CC" (hundredths optional) in hundredths since midnight.
-std::optional<std::uint32_t> parse_start_time(std::string_view text);
 
 }  // namespace platform::headless

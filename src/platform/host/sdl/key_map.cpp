@@ -169,19 +169,23 @@ std::optional<char32_t> next_code_point(std::string_view text, std::size_t& pos)
 
 bool is_alt(SDL_Keycode sym) { return sym == SDLK_LALT || sym == SDLK_RALT; }
 
-void deliver_alt(KeyInput& input, Keyboard& keyboard) {
+void deliver_alt(KeyInput& input, const PressSink& sink) {
   if (!input.alt_pending) return;
   input.alt_pending = false;
-  deliver_press(keyboard, KeyPress{false, Key{}});
+  sink(KeyPress{false, Key{}});
 }
 
-void deliver_pending(KeyInput& input, Keyboard& keyboard) {
+void deliver_pending(KeyInput& input, const PressSink& sink) {
   if (!input.press_pending) return;
   input.press_pending = false;
-  deliver_press(keyboard, KeyPress{false, Key{}});
+  sink(KeyPress{false, Key{}});
 }
 
 }  // namespace
+
+PressSink into(Keyboard& keyboard) {
+  return [&keyboard](const KeyPress& press) { deliver_press(keyboard, press); };
+}
 
 ModifierClass modifier_class(std::uint16_t mod) {
   const bool has_ctrl = (mod & KMOD_CTRL) != 0;
@@ -219,9 +223,9 @@ KeyDown classify_key_down(SDL_Keycode sym, SDL_Scancode scancode, std::uint16_t 
   return KeyDown{KeyDownKind::queue, special_key(SpecialKey::other)};
 }
 
-WindowKey on_key_down(KeyInput& input, Keyboard& keyboard, SDL_Keycode sym, SDL_Scancode scancode,
-                      std::uint16_t mod) {
-  deliver_pending(input, keyboard);
+WindowKey on_key_down(KeyInput& input, const PressSink& sink, SDL_Keycode sym,
+                      SDL_Scancode scancode, std::uint16_t mod) {
+  deliver_pending(input, sink);
   input.drop_text = true;
   const KeyDown down = classify_key_down(sym, scancode, mod);
   if (is_alt(sym)) {
@@ -232,25 +236,25 @@ WindowKey on_key_down(KeyInput& input, Keyboard& keyboard, SDL_Keycode sym, SDL_
     input.alt_pending = false;
     return WindowKey::toggle_fullscreen;
   }
-  deliver_alt(input, keyboard);
+  deliver_alt(input, sink);
   switch (down.kind) {
-    case KeyDownKind::queue: deliver_press(keyboard, KeyPress{true, down.key}); break;
+    case KeyDownKind::queue: sink(KeyPress{true, down.key}); break;
     case KeyDownKind::text_follows:
       input.drop_text = false;
       input.press_pending = true;
       break;
-    case KeyDownKind::press_only: deliver_press(keyboard, KeyPress{false, Key{}}); break;
+    case KeyDownKind::press_only: sink(KeyPress{false, Key{}}); break;
     case KeyDownKind::toggle_fullscreen: return WindowKey::toggle_fullscreen;
     case KeyDownKind::screenshot: return WindowKey::screenshot;
   }
   return WindowKey::none;
 }
 
-void on_key_up(KeyInput& input, Keyboard& keyboard, SDL_Keycode sym) {
-  if (is_alt(sym)) deliver_alt(input, keyboard);
+void on_key_up(KeyInput& input, const PressSink& sink, SDL_Keycode sym) {
+  if (is_alt(sym)) deliver_alt(input, sink);
 }
 
-void on_text_input(KeyInput& input, Keyboard& keyboard, std::string_view utf8) {
+void on_text_input(KeyInput& input, const PressSink& sink, std::string_view utf8) {
   if (input.drop_text) return;
   // Each character is a press of its own; the first is the key-down's.
   std::size_t pos = 0;
@@ -259,13 +263,13 @@ void on_text_input(KeyInput& input, Keyboard& keyboard, std::string_view utf8) {
     const auto byte = c ? cp437_from_unicode(*c) : std::nullopt;
     if (!byte) continue;
     input.press_pending = false;
-    deliver_press(keyboard, KeyPress{true, char_key(*byte)});
+    sink(KeyPress{true, char_key(*byte)});
   }
-  deliver_pending(input, keyboard);
+  deliver_pending(input, sink);
 }
 
-void on_events_done(KeyInput& input, Keyboard& keyboard) {
-  deliver_pending(input, keyboard);
+void on_events_done(KeyInput& input, const PressSink& sink) {
+  deliver_pending(input, sink);
   input.drop_text = false;
 }
 

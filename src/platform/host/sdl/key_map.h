@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -51,15 +52,20 @@ struct KeyInput {
   bool alt_pending = false;
 };
 
+// Where the presses go: the game's keyboard, or a recording that holds them
+// until the game looks.
+using PressSink = std::function<void(const KeyPress&)>;
+PressSink into(Keyboard& keyboard);
+
 // What a key-down asks of the window itself.
 enum class WindowKey : std::uint8_t { none, toggle_fullscreen, screenshot };
 
-WindowKey on_key_down(KeyInput& input, Keyboard& keyboard, SDL_Keycode sym, SDL_Scancode scancode,
-                      std::uint16_t mod);
-void on_key_up(KeyInput& input, Keyboard& keyboard, SDL_Keycode sym);
-void on_text_input(KeyInput& input, Keyboard& keyboard, std::string_view utf8);
+WindowKey on_key_down(KeyInput& input, const PressSink& sink, SDL_Keycode sym,
+                      SDL_Scancode scancode, std::uint16_t mod);
+void on_key_up(KeyInput& input, const PressSink& sink, SDL_Keycode sym);
+void on_text_input(KeyInput& input, const PressSink& sink, std::string_view utf8);
 // After the last event of a batch: a key-down whose text never came (a dead
 // key, a key without a character) is still one press.
-void on_events_done(KeyInput& input, Keyboard& keyboard);
+void on_events_done(KeyInput& input, const PressSink& sink);
 
 }  // namespace platform::sdl

@@ -12,6 +12,7 @@
 #include "main.h"
 #include "platform/host/sdl/options.h"
 #include "platform/host/sdl/picture_folder.h"
+#include "platform/host/sdl/recording.h"
 #include "platform/host/sdl/window.h"
 #include "platform/machine.h"
 
@@ -48,11 +49,9 @@ int main(int argc, char** argv) {
     case OptionsOutcome::play: break;
   }
   const Options& options = parsed.options;
-  if (!options.record.empty() || !options.replay.empty()) {
-    std::fprintf(stderr,
-                 "voldram: recordings (--record, --replay) are not supported by this build\n");
-    return usage_status;
-  }
+  // Read or made before the window opens, so that a bad file says so at once.
+  auto recording = open_recording(options.record, options.replay);
+  if (!recording) return usage_status;
 
   std::error_code ec;
   const PictureFolderChoice pictures = choose_picture_folder(
@@ -72,5 +71,5 @@ int main(int argc, char** argv) {
         if (!looked.empty()) m.host.report(looked);
         run_program(m);
       },
-      {}, WindowStart{options.fullscreen});
+      {}, WindowStart{options.fullscreen, std::move(*recording)});
 }

@@ -15,6 +15,7 @@
 #include "platform/host/sdl/presenter.h"
 #include "platform/host/sdl/screenshot.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/host/sdl/window_icon.h"
 #include "platform/machine.h"
 
 namespace platform::sdl {
@@ -103,6 +104,7 @@ bool open_window(Window& w, const WindowStart& start) {
       SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   if (!w.renderer) return false;
+  set_window_icon(w.window);
   SDL_RendererInfo info{};
   w.vsync =
       SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -161,8 +163,20 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   SdlGate gate;
   gate.request_event = SDL_RegisterEvents(1);
   SdlHost host(gate, beeper);
-  auto machine = std::make_unique<Machine>(host);
+  std::unique_ptr<Recorder> recorder;
+  std::unique_ptr<Playback> playback;
+  Host* game_host = &host;
+  if (start.recording.record) {
+    game_host = (recorder = std::make_unique<Recorder>(host, start.recording.record)).get();
+  } else if (start.recording.replay) {
+    game_host = (playback = std::make_unique<Playback>(host, *start.recording.replay)).get();
+  }
+  auto machine = std::make_unique<Machine>(*game_host);
   host.bind(*machine);
+  if (recorder) recorder->bind(*machine);
+  if (playback) playback->bind(*machine);
+  const PressSink sink = recorder ? PressSink([&r = *recorder](const KeyPress& p) { r.hold(p); })
+                                  : into(machine->keyboard);
   KeyInput input;
   SDL_StartTextInput();
 
@@ -187,8 +201,17 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
           break;
         case SDL_KEYDOWN:
           keys = true;
-          switch (on_key_down(input, machine->keyboard, e.key.keysym.sym, e.key.keysym.scancode,
-                              e.key.keysym.mod)) {
+          if (playback) {
+            // A replay's viewer has Esc, to end it, and full screen.
+            if (e.key.keysym.sym == SDLK_ESCAPE) end_process(gate, beeper, 0);
+            if (classify_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod).kind ==
+                KeyDownKind::toggle_fullscreen) {
+              toggle_fullscreen(w);
+            }
+            break;
+          }
+          switch (
+              on_key_down(input, sink, e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod)) {
             case WindowKey::none: break;
             case WindowKey::toggle_fullscreen: toggle_fullscreen(w); break;
             case WindowKey::screenshot:
@@ -197,10 +220,12 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
               break;
           }
           break;
-        case SDL_KEYUP: on_key_up(input, machine->keyboard, e.key.keysym.sym); break;
+        case SDL_KEYUP:
+          if (!playback) on_key_up(input, sink, e.key.keysym.sym);
+          break;
         case SDL_TEXTINPUT:
           keys = true;
-          on_text_input(input, machine->keyboard, e.text.text);
+          if (!playback) on_text_input(input, sink, e.text.text);
           break;
         default:
           if (e.type == gate.request_event) {
@@ -227,7 +252,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
       }
       got = SDL_PollEvent(&e);
     }
-    on_events_done(input, machine->keyboard);
+    if (!playback) on_events_done(input, sink);
     rest_beeper(beeper);
 
     const auto now = Clock::now();

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/host/sdl/recording.h"
+
 namespace platform {
 struct Machine;
 }
@@ -21,6 +23,7 @@ struct WindowHooks {
 // How the window starts.
 struct WindowStart {
   bool fullscreen = false;
+  Recording recording;  // --record or --replay
 };
 
 // The smallest window the window manager lets the player make.
@@ -30,7 +33,9 @@ inline constexpr int minimum_height = 480;
 // Never returns: the process ends with the game's exit status, with 0 when
 // the window is closed, and with 1 (after one line on standard error) when
 // no window can be opened, SDL's offscreen or dummy driver included unless
-// SDL_VIDEODRIVER asked for it.
+// SDL_VIDEODRIVER asked for it. With a recording to write, the game is
+// written to it as it goes; with one to play, the game plays it and the
+// viewer's keys are ignored, but Esc, which ends the program with status 0.
 [[noreturn]] void run_window_host(const std::function<void(Machine&)>& game,
                                   const WindowHooks& hooks = {}, const WindowStart& start = {});
 

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# A game recorded in the window and replayed: played with real key events on
+# a virtual X display into the final stage (the enemy's moves drawn from the
+# real clock), then replayed by the headless runner and in the window, which
+# must reach the very screen the window showed; a recording with one key
+# changed must stop at the first wait after it, naming the line.
+#   recording_test.sh VOLDRAM VOLDRAM_REPLAY X_WINDOW_TOOL PICTURES
+set -euo pipefail
+
+voldram=$(realpath "$1")
+replay=$(realpath "$2")
+tool=$(realpath "$3")
+pictures=$(realpath "$4")
+source "$(dirname "$0")/x_session.sh"
+window_state() { look; }
+
+if ! compgen -G "$pictures/*.gif" >/dev/null; then
+  if [ "${CI:-}" = "true" ]; then fail "no pictures in $pictures"; fi
+  echo "SKIP: no pictures in $pictures"
+  exit $skip
+fi
+cd "$pictures"
+recording=$work/game.rec
+
+count() { grep -c "^$1" "$recording" || true; }
+# The game waits for a key, a new wait since `screens` of them, with at
+# least `timeouts` limited waits run out.
+waiting() { # screens timeouts
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.err")"
+  [ "$(count screen)" -gt "$1" ] && [ "$(count timeout)" -ge "$2" ] &&
+    tail -n 1 "$recording" | grep -q '^screen '
+}
+# Each key once the game waits for it, so that the game's path is the one
+# planned whatever the machine's speed.
+keys() {
+  local key
+  for key in "$@"; do
+    local screens
+    screens=$(count screen)
+    xdotool key "$key"
+    wait_for "the game to wait again after $key" 120 waiting "$screens" 0
+  done
+}
+
+echo "record: a game through the window into the final stage"
+"$voldram" --record "$recording" 2>"$work/game.err" &
+game_pid=$!
+wait_for "the game's window" 120 find_window
+wait_for "the title screen" 60 waiting 0 0
+head -n 1 "$recording" | grep -q '^# Voldram [0-9.]* recording, made [0-9-]* [0-9:]*$' ||
+  fail "the recording's first line: $(head -n 1 "$recording")"
+# Stages 1 to 3 by their quickest commands: combo, then specials.
+stage() { local c; for c in "$@"; do keys "$c" Return; done; }
+keys space space
+stage 5 3 3
+keys space space space
+stage 5 3 3
+keys space space
+stage 5 3 3 4 4
+keys space space space
+grep -q '^# picture endbatt.gif' "$recording" || fail "the final stage was not reached"
+# One turn of the final stage: the scene, the enemy's drawn move and three
+# one-second waits, then the next command line.
+screens=$(count screen)
+keys 3
+xdotool key Return
+wait_for "the final stage's next command line" 180 waiting "$((screens + 4))" 3
+grep -q '^# enemy choice' "$recording" || fail "no enemy move in the recording"
+[ "$(count clock)" -ge 9 ] || fail "not every enemy move read the clock: $(count clock)"
+
+echo "replay: the headless runner reaches the window's screen"
+status=0
+"$replay" --script "$recording" --snapshots "$work/snaps" --trace >"$work/trace" \
+  2>"$work/replay.err" || status=$?
+[ "$status" -eq 3 ] || fail "the replay's exit status $status, not 3: $(cat "$work/replay.err")"
+[ "$(tail -n 1 "$work/trace")" = "script ended" ] || fail "the replay's end: $(tail -n 3 "$work/trace")"
+[ ! -s "$work/replay.err" ] || fail "the replay wrote to standard error: $(cat "$work/replay.err")"
+"$tool" shows "$window" "$work/snaps/last.png" || fail "the replay's last screen is not the window's"
+grep '^picture ' "$work/trace" >"$work/replayed" || true
+sed -n 's/^# \(picture .*\)/\1/p' "$recording" >"$work/played"
+[ "$(wc -l <"$work/played")" -gt 40 ] || fail "too few pictures recorded: $(wc -l <"$work/played")"
+diff "$work/played" "$work/replayed" >"$work/pictures.diff" ||
+  fail "the replay showed other pictures: $(head -n 20 "$work/pictures.diff")"
+
+"$tool" close "$window"
+wait_for_exit 60
+ended_with 0 "closing the recording window"
+[ ! -s "$work/game.err" ] || fail "the recording game wrote to standard error: $(cat "$work/game.err")"
+
+echo "replay: one key changed stops at the next wait, naming its line"
+# Stage 1's combo becomes a cannon special: the command line's echo differs.
+changed=$(grep -n -m 1 '^key 5$' "$recording" | cut -d: -f1)
+sed "${changed}s/.*/key 4/" "$recording" >"$work/changed.rec"
+next_screen=$(awk -v from="$changed" 'NR > from && /^screen / { print NR; exit }' "$recording")
+status=0
+"$replay" --script "$work/changed.rec" >/dev/null 2>"$work/changed.err" || status=$?
+[ "$status" -eq 3 ] || fail "the changed recording's exit status $status, not 3"
+[ "$(wc -l <"$work/changed.err")" -eq 1 ] || fail "not one line: $(cat "$work/changed.err")"
+grep -q "^voldram-replay: line $next_screen: screen [0-9a-f]*: the screen differs" "$work/changed.err" ||
+  fail "line $next_screen not named: $(cat "$work/changed.err")"
+
+echo "replay in the window: the same last screen, the viewer's keys ignored, Esc"
+"$voldram" --replay "$recording" 2>"$work/window-replay.err" &
+game_pid=$!
+wait_for "the replay's window" 120 find_window
+xdotool key 9 Return 1 Return
+wait_for "the replay's last screen" 300 "$tool" shows "$window" "$work/snaps/last.png"
+xdotool key Escape
+wait_for_exit 60
+ended_with 0 "Esc in a replay"
+[ ! -s "$work/window-replay.err" ] || fail "the replay wrote to standard error: $(cat "$work/window-replay.err")"
+
+echo "replay in the window: a changed recording stops with status 3"
+"$voldram" --replay "$work/changed.rec" 2>"$work/window-changed.err" &
+game_pid=$!
+wait_for_exit 300
+ended_with 3 "the changed recording in the window"
+grep -q "^voldram: line $next_screen: screen " "$work/window-changed.err" ||
+  fail "the window's replay did not name line $next_screen: $(cat "$work/window-changed.err")"
+
+echo "recording test passed"

@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# The Debian package as a packager and a player meet it.
+#   package_test.sh build SOURCE FOLDER        builds the package into FOLDER
+#   package_test.sh contents FOLDER VERSION    its name, file list, control fields, lintian,
+#                                              and the validators of its desktop files
+#   package_test.sh runs FOLDER REPLAY X_WINDOW_TOOL
+#                                              the unpacked game, started from another folder
+#                                              under Xvfb: title screen, a key, the close
+#   package_test.sh icons ICON_FOLDER          the icon's PNG and ICO files
+set -euo pipefail
+skip=77
+work=$(mktemp -d)
+cleanups=()
+cleanup() {
+  for c in "${cleanups[@]}"; do eval "$c" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+exec 4>&2  # for failures met inside a poll, whose output is hidden
+fail() { echo "FAIL: $*" >&4; exit 1; }
+need() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null && continue
+    [ "${CI:-}" = "true" ] && fail "$tool is missing"
+    echo "SKIP: $tool is missing (tools/install-deps.sh installs it)"
+    exit $skip
+  done
+}
+the_package() {
+  local found=("$1"/voldram_*_*.deb)
+  [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || fail "not one package in $1: ${found[*]}"
+  echo "${found[0]}"
+}
+
+build() {
+  need cpack dpkg-shlibdeps
+  rm -f "$2"/voldram_*.deb
+  VOLDRAM_NO_INSTALL=1 bash "$1/tools/package.sh" "$2"
+}
+
+contents() {
+  need dpkg-deb lintian desktop-file-validate appstreamcli groff man
+  local deb version=$2 arch
+  deb=$(the_package "$1")
+  arch=$(dpkg --print-architecture)
+  [ "$(basename "$deb")" = "voldram_${version}_${arch}.deb" ] || fail "package name $(basename "$deb")"
+
+  echo "file list"
+  dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | sed 's|^\(.\)[^ ]* |\1 |' >"$work/list"
+  grep -v ' root/root ' "$work/list" && fail "files not owned by root"
+  awk '{ print $1, $3 }' "$work/list" | sed 's|/$||' | grep -v '/pictures/.' | sort >"$work/files"
+  sort >"$work/expected" <<LIST
+d ./usr
+d ./usr/games
+- ./usr/games/voldram
+d ./usr/share
+d ./usr/share/applications
+- ./usr/share/applications/org.voldram.Voldram.desktop
+d ./usr/share/doc
+d ./usr/share/doc/voldram
+- ./usr/share/doc/voldram/changelog.gz
+- ./usr/share/doc/voldram/copyright
+d ./usr/share/games
+d ./usr/share/games/voldram
+d ./usr/share/games/voldram/pictures
+d ./usr/share/icons
+d ./usr/share/icons/hicolor
+$(for s in 16 32 48 64 128 256; do
+  echo "d ./usr/share/icons/hicolor/${s}x$s"
+  echo "d ./usr/share/icons/hicolor/${s}x$s/apps"
+  echo "- ./usr/share/icons/hicolor/${s}x$s/apps/org.voldram.Voldram.png"
+done)
+d ./usr/share/man
+d ./usr/share/man/man6
+- ./usr/share/man/man6/voldram.6.gz
+d ./usr/share/metainfo
+- ./usr/share/metainfo/org.voldram.Voldram.metainfo.xml
+LIST
+  diff "$work/expected" "$work/files" >&2 || fail "the package's files (- expected, + found)"
+  local pictures
+  pictures=$(awk '$1 == "-" && $3 ~ /^\.\/usr\/share\/games\/voldram\/pictures\/[a-z0-9]+\.gif$/' "$work/list" | wc -l)
+  [ "$pictures" -eq 35 ] || fail "$pictures pictures, not 35"
+
+  echo "control fields"
+  field() { dpkg-deb -f "$deb" "$1"; }
+  [ "$(field Package)" = voldram ] || fail "Package: $(field Package)"
+  [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+  [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+  [ "$(field Section)" = games ] || fail "Section: $(field Section)"
+  [[ "$(field Depends)" =~ (^|, )libsdl2-2\.0-0\ \(\>=\ [0-9.]+\)(,|$) ]] || fail "Depends: $(field Depends)"
+  [[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+  [ "$(field Description | wc -l)" -gt 3 ] || fail "Description: $(field Description)"
+
+  echo "lintian"
+  lintian --info --display-info "$deb" >"$work/lintian" 2>&1 || true
+  cat "$work/lintian"
+  ! grep -q '^E: ' "$work/lintian" || fail "lintian reports errors"
+
+  echo "validators"
+  mkdir "$work/root"
+  dpkg-deb -x "$deb" "$work/root"
+  desktop-file-validate "$work/root/usr/share/applications/org.voldram.Voldram.desktop" ||
+    fail "desktop-file-validate"
+  appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.voldram.Voldram.metainfo.xml" ||
+    fail "appstreamcli validate"
+  zcat "$work/root/usr/share/man/man6/voldram.6.gz" | groff -ww -man -Tutf8 -z 2>"$work/groff"
+  [ ! -s "$work/groff" ] || fail "groff warns: $(cat "$work/groff")"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man6/voldram.6.gz" \
+    >"$work/man" 2>"$work/man.err"
+  [ ! -s "$work/man.err" ] || fail "man warns: $(cat "$work/man.err")"
+  for part in SYNOPSIS OPTIONS KEYS FILES "EXIT STATUS" "PHOTOSENSITIVITY WARNING" --calm \
+      /usr/share/games/voldram/pictures; do
+    grep -q -- "$part" "$work/man" || fail "the manual page lacks $part"
+  done
+  echo "package contents passed"
+}
+
+runs() {
+  need dpkg-deb Xvfb xdotool jwm xprop
+  local deb replay tool
+  deb=$(the_package "$1")
+  replay=$(realpath "$2")
+  tool=$(realpath "$3")
+  mkdir "$work/root" "$work/elsewhere"
+  dpkg-deb -x "$deb" "$work/root"
+  local pictures=$work/root/usr/share/games/voldram/pictures
+
+  # What the screens must look like, from the headless runner over the package's pictures.
+  printf '%s\n' "snap title" "key a" "snap second" >"$work/script"
+  (cd "$pictures" && "$replay" --script "$work/script" --snapshots "$work/snaps" >"$work/replay.out") || true
+  [ -f "$work/snaps/second.png" ] || fail "the headless runner: $(cat "$work/replay.out")"
+
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  cleanups+=("kill $!")
+  for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -1 "$work/display")" SDL_AUDIODRIVER=dummy
+  jwm 2>"$work/wm.log" &
+  cleanups+=("kill $!")
+
+  # Polls a command for at most the given seconds.
+  wait_for() {
+    local what=$1 end=$((SECONDS + $2))
+    shift 2
+    until "$@" >/dev/null 2>&1; do
+      [ $SECONDS -lt $end ] || fail "timed out waiting for $what"
+      sleep 0.1
+    done
+  }
+  wait_for "the window manager" 120 xdotool get_num_desktops
+
+  (cd "$work/elsewhere" && exec "$work/root/usr/games/voldram") 2>"$work/game.err" &
+  local game=$!
+  cleanups+=("kill $game 2>/dev/null")
+  local window=""
+  find_window() {
+    kill -0 "$game" 2>/dev/null || fail "the game ended before its window showed: $(cat "$work/game.err")"
+    window=$(xdotool search --onlyvisible --name '^Voldram$' | head -1) && [ -n "$window" ]
+  }
+  wait_for "the game's window" 120 find_window
+  shows() { "$tool" shows "$window" "$work/snaps/$1.png"; }
+  wait_for "the title screen" 60 shows title
+  xprop -id "$window" _NET_WM_ICON >"$work/icon" 2>&1 || true
+  grep -q 'Icon (64 x 64)' "$work/icon" || fail "the window has no 64x64 icon: $(head -c 300 "$work/icon")"
+  xdotool key a
+  wait_for "a key to leave the title screen" 60 shows second
+  "$tool" close "$window"
+  local end=$((SECONDS + 60)) status=0
+  while kill -0 "$game" 2>/dev/null; do
+    [ $SECONDS -lt $end ] || fail "the game did not end when its window closed"
+    sleep 0.1
+  done
+  wait "$game" || status=$?
+  [ "$status" -eq 0 ] || fail "closing the window: exit status $status, not 0"
+  echo "the installed game runs: passed"
+}
+
+icons() {
+  need identify
+  local dir=$1 size
+  [ -f "$dir/voldram.ico" ] || { echo "SKIP: no icon files (a build without libpng)"; exit $skip; }
+  for size in 16 32 48 64 128 256; do
+    [ "$(identify -format '%m %wx%h %[channels]' "$dir/hicolor/${size}x$size/apps/org.voldram.Voldram.png")" \
+      = "PNG ${size}x$size srgba" ] || fail "the ${size}x$size PNG"
+  done
+  # The ICO holds the same six sizes, each a PNG.
+  [ "$(identify -format '%m %wx%h\n' "$dir/voldram.ico" | tr '\n' ' ')" = \
+    "PNG 16x16 PNG 32x32 PNG 48x48 PNG 64x64 PNG 128x128 PNG 256x256 " ] ||
+    fail "the ICO: $(identify "$dir/voldram.ico")"
+  echo "icon files passed"
+}
+
+mode=$1
+shift
+"$mode" "$@"

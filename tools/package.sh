@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the Debian package: configures a build folder with Debian's layout
+# for games (the program in usr/games, its data in usr/share/games/voldram),
+# builds only what the package holds, and runs cpack there.
+#   tools/package.sh [BUILD_FOLDER]     (default: build-deb)
+# The package is written into the build folder as voldram_VERSION_amd64.deb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build-deb}
+# The tests, which run this too, install nothing themselves.
+[ -n "${VOLDRAM_NO_INSTALL:-}" ] || bash tools/install-deps.sh package
+
+# Debian's hardening flags, as its own packages are built with.
+flags="-O2 -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection"
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_DATADIR=share/games \
+  -DCMAKE_CXX_FLAGS_RELEASE="$flags" -DCMAKE_C_FLAGS_RELEASE="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" \
+  -DCMAKE_STRIP="$PWD/tools/package/strip.sh" \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target voldram pictures icons package-files
+(cd "$dir" && cpack -G DEB >/dev/null)
+ls "$dir"/voldram_*_*.deb
