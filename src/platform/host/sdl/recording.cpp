@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/machine.h"
+#include "platform/timing.h"
 
 namespace platform::sdl {
 
