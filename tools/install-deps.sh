@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, only those:
 #   install-deps.sh play     what building and playing the game need
+#   install-deps.sh web      that and what building the page needs (tools/web.sh)
 #   install-deps.sh package  that and what building the Debian package needs
-#   install-deps.sh          all that and everything the tests and benchmarks need
+#   install-deps.sh          all that and everything the tests and benchmarks need,
+#                            with the page tests' node modules
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 play=(
   cmake g++ make pkg-config   # the build
   libsdl2-dev                 # the window, keys and sound
   libpng-dev                  # PNG screenshots, snapshots of the headless runner
   libgif-dev                  # the picture generator's encoder, a reference decoder in tests
+)
+web=(
+  emscripten python3          # the page's build, and a server for it
 )
 package=(
   dpkg-dev                    # dpkg-shlibdeps: the Debian package's dependencies, read from the program
@@ -23,24 +29,41 @@ tests=(
   libx11-dev                  # the window test's tool that closes the window and reads its pixels
   x11-utils                   # xprop: the window icon test
   lintian appstream desktop-file-utils groff man-db   # the package's checks and validators
+  chromium                    # the page's tests in a headless browser
 )
 
 case "${1:-all}" in
   play) packages=("${play[@]}") ;;
+  web) packages=("${play[@]}" "${web[@]}") ;;
   package) packages=("${play[@]}" "${package[@]}") ;;
-  all) packages=("${play[@]}" "${package[@]}" "${tests[@]}") ;;
-  *) echo "usage: install-deps.sh [play|package|all]" >&2; exit 2 ;;
+  all)
+    packages=("${play[@]}" "${web[@]}" "${package[@]}" "${tests[@]}")
+    # npm drives the page's tests; a node from elsewhere may bring its own.
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
+  *) echo "usage: install-deps.sh [play|web|package|all]" >&2; exit 2 ;;
 esac
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing missing packages: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The page tests' node modules, pinned by tests/web/package-lock.json.
+if [ "${1:-all}" = "all" ]; then
+  lock=tests/web/package-lock.json
+  installed=tests/web/node_modules/.package-lock.json
+  if [ ! -f "$installed" ] || [ "$lock" -nt "$installed" ]; then
+    echo "Installing the page tests' node modules (npm ci in tests/web)"
+    npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+  fi
+fi

@@ -16,13 +16,22 @@ inline constexpr std::uint32_t visible_bytes = 64000;
 
 // The window host reads the screen from its own thread while the game writes
 // it, so every byte is touched through a relaxed atomic access: a plain load
-// or store on the machine, but never a data race.
+// or store on the machine, but never a data race. A standard library without
+// atomic_ref (the browser build's) gets the compiler's atomic builtins.
 inline void store_byte(std::uint8_t& byte, std::uint8_t value) {
+#if defined(__cpp_lib_atomic_ref)
   std::atomic_ref<std::uint8_t>(byte).store(value, std::memory_order_relaxed);
+#else
+  __atomic_store_n(&byte, value, __ATOMIC_RELAXED);
+#endif
 }
 inline std::uint8_t load_byte(const std::uint8_t& byte) {
+#if defined(__cpp_lib_atomic_ref)
   return std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(byte))
       .load(std::memory_order_relaxed);
+#else
+  return __atomic_load_n(&byte, __ATOMIC_RELAXED);
+#endif
 }
 
 // One palette index per pixel at offset x + 320·y. The store has 65536

@@ -93,6 +93,11 @@ std::uint32_t press_count(Keyboard& keyboard);
 // an unknown name.
 std::optional<KeyPress> press_from_name(std::string_view name);
 
+// The code page 437 byte of a Unicode character, where the code page has it.
+// The graphics at 1 to 31 are left out: in the key queue those codes are
+// control keys, and typing ♥ must not break the program.
+std::optional<std::uint8_t> cp437_from_unicode(char32_t c);
+
 // A name that press_from_name reads back as this press: the plainest one
 // where several name it.
 std::string name_of_press(const KeyPress& press);

@@ -1,6 +1,7 @@
 #pragma once
 // Waiting for keys and seconds, and the time of day.
 
+#include <chrono>
 #include <cstdint>
 
 namespace platform {
@@ -23,5 +24,14 @@ void wait_for_key(Machine& m, std::int32_t seconds);
 
 // Seconds since local midnight, single precision, moving in clock ticks.
 float time_of_day(Machine& m);
+
+// For hosts: ticks of 65536 / 1193182 s whole in `elapsed`, and the moment
+// tick `tick` begins, both from the same phase.
+std::uint64_t ticks_in(std::chrono::nanoseconds elapsed);
+std::chrono::nanoseconds start_of_tick(std::uint64_t tick);
+
+// For hosts: the time of day moving in whole ticks, the ticks since midnight
+// back in whole hundredths.
+std::uint32_t centiseconds_at(std::chrono::nanoseconds since_midnight);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an include crosses the layers: SDL only inside the window host,
-# host implementations only inside the platform's host folder. Tests may
+# emscripten only inside the page's host, host implementations only inside
+# the platform's host folder. Tests may
 # drive the hosts, so only src/ and tools/ are checked.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/../..}"
@@ -17,6 +18,13 @@ while IFS= read -r hit; do
     *) report "SDL included outside src/platform/host/sdl: $hit" ;;
   esac
 done < <(grep -rnE '^\s*#\s*include\s*[<"]SDL' src tools --include='*.h' --include='*.cpp' || true)
+
+while IFS= read -r hit; do
+  case "$hit" in
+    src/platform/host/web/*) ;;
+    *) report "emscripten included outside src/platform/host/web: $hit" ;;
+  esac
+done < <(grep -rnE '^\s*#\s*include\s*[<"]emscripten' src tools --include='*.h' --include='*.cpp' || true)
 
 while IFS= read -r hit; do
   case "$hit" in

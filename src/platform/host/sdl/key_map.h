@@ -39,11 +39,6 @@ ModifierClass modifier_class(std::uint16_t mod);
 // on layouts whose digits need Shift.
 KeyDown classify_key_down(SDL_Keycode sym, SDL_Scancode scancode, std::uint16_t mod);
 
-// The code page 437 byte of a Unicode character, where the code page has it.
-// The graphics at 1 to 31 are left out: in the key queue those codes are
-// control keys, and typing ♥ must not break the program.
-std::optional<std::uint8_t> cp437_from_unicode(char32_t c);
-
 // Pairs key-down events with the text events that follow them, so that a
 // printable key is one press that queues one character. SDL sends a key's
 // text event right after its key-down, in the same batch of events.

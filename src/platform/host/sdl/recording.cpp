@@ -7,6 +7,7 @@
 
 #include "platform/host/sdl/system.h"
 #include "platform/machine.h"
+#include "platform/timing.h"
 
 namespace platform::sdl {
 

@@ -5,33 +5,11 @@
 
 #include "platform/host/sdl/system.h"
 #include "platform/machine.h"
+#include "platform/timing.h"
 
 namespace platform::sdl {
 
-namespace {
-
 using std::chrono::nanoseconds;
-using wide = unsigned __int128;
-constexpr std::uint64_t ns_per_second = 1'000'000'000;
-
-}  // namespace
-
-std::uint64_t ticks_in(nanoseconds elapsed) {
-  if (elapsed.count() <= 0) return 0;
-  const wide ns = static_cast<std::uint64_t>(elapsed.count());
-  return static_cast<std::uint64_t>(ns * pit_hz / (wide{tick_divisor} * ns_per_second));
-}
-
-nanoseconds start_of_tick(std::uint64_t tick) {
-  // The first whole nanosecond at which ticks_in reaches `tick`.
-  const wide scaled = wide{tick} * tick_divisor * ns_per_second;
-  return nanoseconds(static_cast<std::int64_t>((scaled + pit_hz - 1) / pit_hz));
-}
-
-std::uint32_t centiseconds_at(nanoseconds since_midnight) {
-  const std::uint64_t tick = ticks_in(since_midnight);
-  return static_cast<std::uint32_t>(wide{tick} * tick_divisor * 100 / pit_hz);
-}
 
 SdlHost::SdlHost(SdlGate& gate, Beeper& beeper)
     : start_(std::chrono::steady_clock::now()), gate_(gate), beeper_(beeper) {}

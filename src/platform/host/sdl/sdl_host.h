@@ -18,15 +18,6 @@ struct Machine;
 
 namespace platform::sdl {
 
-// Ticks of 65536 / 1193182 s whole in `elapsed`, and the moment tick `tick`
-// begins, both from the same phase.
-std::uint64_t ticks_in(std::chrono::nanoseconds elapsed);
-std::chrono::nanoseconds start_of_tick(std::uint64_t tick);
-
-// The time of day moving in whole ticks: the ticks since midnight, back in
-// whole hundredths.
-std::uint32_t centiseconds_at(std::chrono::nanoseconds since_midnight);
-
 // What the game thread asks of the window's thread; the event's code.
 enum class WindowRequest : Sint32 { show, close, exit };
 

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the site with emscripten and runs the page tests on it.
+#   web_test.sh BUILD_WEB PICTURES VOLDRAM_REPLAY
+set -euo pipefail
+here=$(realpath "$(dirname "$0")")
+build_web=$(realpath -m "$1")
+pictures=$(realpath "$2")
+replay=$(realpath "$3")
+skip=77
+
+missing() {
+  if [ "${CI:-}" = "true" ]; then echo "FAIL: $1 is missing"; exit 1; fi
+  echo "SKIP: $1 is missing (tools/install-deps.sh installs it)"
+  exit $skip
+}
+command -v emcmake >/dev/null || missing "emscripten"
+command -v node >/dev/null || missing "node"
+command -v chromium >/dev/null || [ -n "${VOLDRAM_CHROMIUM:-}" ] || missing "chromium"
+[ -d "$here/node_modules/puppeteer-core" ] || missing "puppeteer-core (npm ci in tests/web)"
+
+source "$here/../../tools/web-env.sh"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+{
+  emcmake cmake -S "$here/../.." -B "$build_web" -DCMAKE_BUILD_TYPE=Release \
+    -DVOLDRAM_WEB_PICTURES="$pictures" && cmake --build "$build_web" -j 2
+} >"$log" 2>&1 || { cat "$log"; echo "FAIL: the site did not build"; exit 1; }
+cd "$here"
+node page_test.mjs "$build_web/site" "$replay"
