@@ -39,3 +39,8 @@ for fuzz in tools/fuzz.sh tools/fuzz-line.sh; do
     bash "$fuzz"
   fi
 done
+
+if [ -f tools/windows.sh ]; then
+  step "the Windows build, tested under Wine"
+  bash tools/windows.sh --test
+fi

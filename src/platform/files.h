@@ -22,7 +22,7 @@ struct InputFile {
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
 
-  int descriptor = -1;
+  std::intptr_t descriptor = -1;           // the host's open file (a HostFile), -1 for none
   std::unique_ptr<std::uint8_t[]> buffer;  // file_buffer_size bytes
   std::size_t next = 0;                    // the unread bytes are buffer[next, filled)
   std::size_t filled = 0;
@@ -31,16 +31,16 @@ struct InputFile {
   bool end_reached = false;  // the latest read came up short
 };
 
-// Opens `name` (a path relative to the current directory, or absolute). When
-// no file of that exact name exists, a name in the same directory that
-// differs only in letter case is opened instead (pictures copied from old
-// disks are often upper case); of several such names, the smallest in byte
-// order. Returns 0, or the error code of the failure: 53 no such file, 76 no
-// such directory, 64 a name with a control character, a double quote or one
-// of + , : ; < = > [ ] |, 75 access refused, too many open files or not a
-// plain file, 70 a locked file, 68 no such device, 72 an unreadable medium,
-// 57 any other failure, 7 no memory for the buffer. Never creates, alters or
-// deletes a file.
+// Opens `name` (a path relative to the current directory, or absolute) in
+// binary. When no file of that exact name exists, a name in the same
+// directory that differs only in letter case is opened instead (pictures
+// copied from old disks are often upper case); of several such names, the
+// smallest in byte order. Where the system's own names ignore letter case
+// (Windows), they do so along the whole path. Returns 0, or the error code of the failure: 53 no
+// such file, 76 no such directory, 64 a name with a control character, a double quote or one of + ,
+// : ; < = > [ ] |, 75 access refused, too many open files or not a plain file, 70 a locked file, 68
+// no such device, 72 an unreadable medium, 57 any other failure, 7 no memory for the buffer. Never
+// creates, alters or deletes a file.
 int open_input_file(InputFile& file, std::string_view name);
 
 void close_input_file(InputFile& file);

@@ -18,6 +18,14 @@ namespace {
 
 using FilesTest = PictureFolder;
 
+// Windows matches names without regard to letter case along the whole path,
+// and one folder there cannot hold two names that differ only in it.
+#ifdef _WIN32
+constexpr bool system_ignores_case = true;
+#else
+constexpr bool system_ignores_case = false;
+#endif
+
 const Bytes dot_picture = header4() + image_block(literal_image(2, 3, 1, 1, {1})) + trailer;
 
 bool has_line(const TestMachine& t, const std::string& line) {
@@ -38,14 +46,20 @@ TEST_F(FilesTest, NameThatDiffersOnlyInLetterCase) {
     EXPECT_EQ(show(t, name), -1);
     EXPECT_EQ(t.pixel(2, 3), 1);
   }
-  // Only the last part of the name is matched that way.
   TestMachine t("key Enter\n");
   start_screen(t);
-  EXPECT_EQ(show(t, "SUB/map1.gif"), 1);
-  EXPECT_TRUE(has_line(t, "fatal_error 76"));
+  if (system_ignores_case) {
+    EXPECT_EQ(show(t, "SUB/map1.gif"), -1);
+    EXPECT_EQ(t.pixel(2, 3), 1);
+  } else {
+    // Only the last part of the name is matched that way.
+    EXPECT_EQ(show(t, "SUB/map1.gif"), 1);
+    EXPECT_TRUE(has_line(t, "fatal_error 76"));
+  }
 }
 
 TEST_F(FilesTest, ExactNameComesFirstThenTheSmallestOfTheOthers) {
+  if (system_ignores_case) GTEST_SKIP() << "the folder holds one name of each spelling";
   write_file("pic.gif", bytes("'GIF89a' w1 w1 00 00 00 3b"));
   write_file("PIC.GIF", dot_picture);
   write_file("Pic.gif", Bytes{'x', 'x', 'x', 'x'});
@@ -135,6 +149,20 @@ TEST_F(FilesTest, ReadsPastTheEndYieldZerosAndRaiseTheFlag) {
   EXPECT_TRUE(file.end_reached);
   // A read of nothing leaves the flag as it is.
   platform::read_bytes(file, out.data(), 0);
+  EXPECT_TRUE(file.end_reached);
+}
+
+// Bytes that a text mode would take for line ends or the end of the file.
+TEST_F(FilesTest, ReadsEveryByteAsItIs) {
+  const Bytes content{'G', 0x1A, 0x00, 0x0D, 0x0A, 0x0A, 0x1A, 0xFF, 5};
+  write_file("binary.gif", content);
+  platform::InputFile file;
+  ASSERT_EQ(platform::open_input_file(file, "binary.gif"), 0);
+  Bytes back(content.size());
+  platform::read_bytes(file, back.data(), back.size());
+  EXPECT_EQ(back, content);
+  EXPECT_FALSE(file.end_reached);
+  platform::read_file_byte(file);
   EXPECT_TRUE(file.end_reached);
 }
 

@@ -3,12 +3,12 @@
 // their bytes, and a scratch folder to show them from.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -183,10 +183,15 @@ class PictureFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "voldram-picture-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    // A folder of its own: create_directory says false for a name in use.
+    std::random_device random;
+    for (int tries = 0; tries < 100 && folder_.empty(); ++tries) {
+      const auto candidate =
+          std::filesystem::temp_directory_path() / ("voldram-picture-" + std::to_string(random()));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec)) folder_ = candidate;
+    }
+    ASSERT_FALSE(folder_.empty());
     std::filesystem::current_path(folder_);
   }
   void TearDown() override {

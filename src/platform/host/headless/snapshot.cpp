@@ -29,7 +29,7 @@ bool write_snapshot(const std::filesystem::path& path, const Display& display) {
     colours[i] = png_color{widen(0), widen(1), widen(2)};
   }
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.string().c_str(), "wb"));
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;

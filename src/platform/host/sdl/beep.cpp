@@ -1,7 +1,6 @@
 #include "platform/host/sdl/beep.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/host/sdl/system.h"
 
 namespace platform::sdl {
 
@@ -25,29 +24,6 @@ std::vector<std::int16_t> square_wave(int sample_rate, double hz, double seconds
   }
   return samples;
 }
-
-namespace {
-
-// The sound library writes its own complaints to standard error when the
-// machine has no sound card; a game without sound has nothing to report.
-struct QuietStderr {
-  QuietStderr() : saved(dup(2)) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, 2);
-      close(null);
-    }
-  }
-  ~QuietStderr() {
-    if (saved >= 0) {
-      dup2(saved, 2);
-      close(saved);
-    }
-  }
-  int saved;
-};
-
-}  // namespace
 
 void open_beeper(Beeper& b) {
   const QuietStderr quiet;

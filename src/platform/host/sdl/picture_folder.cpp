@@ -20,11 +20,20 @@ bool is_marker_name(std::string_view name) {
 
 }  // namespace
 
+fs::path path_from_utf8(std::string_view utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8_of(const fs::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 bool holds_pictures(const fs::path& folder) {
   std::error_code ec;
   if (fs::is_regular_file(folder / marker_picture, ec)) return true;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (is_marker_name(it->path().filename().string()) && it->is_regular_file(ec)) {
+    if (is_marker_name(utf8_of(it->path().filename())) && it->is_regular_file(ec)) {
       return true;
     }
   }
@@ -36,7 +45,7 @@ PictureFolderChoice choose_picture_folder(const std::string& given, const fs::pa
                                           const fs::path& installed) {
   PictureFolderChoice choice;
   if (!given.empty()) {
-    choice.folder = given;
+    choice.folder = path_from_utf8(given);
     choice.looked.push_back(choice.folder);
     choice.found = holds_pictures(choice.folder);
     return choice;
@@ -62,7 +71,7 @@ std::string looked_line(const PictureFolderChoice& choice) {
   std::string line = std::string("no pictures: ") + marker_picture + " is in none of ";
   for (std::size_t i = 0; i < choice.looked.size(); ++i) {
     if (i > 0) line += ", ";
-    line += choice.looked[i].string();
+    line += utf8_of(choice.looked[i]);
   }
   return line;
 }

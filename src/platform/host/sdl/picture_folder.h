@@ -4,9 +4,16 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::sdl {
+
+// Paths to and from the UTF-8 of SDL, the command line and standard error.
+// Windows would take a plain string in its legacy code page instead, where
+// a folder named in another script has no spelling.
+std::filesystem::path path_from_utf8(std::string_view utf8);
+std::string utf8_of(const std::filesystem::path& path);
 
 // The picture that marks a folder as the pictures' own.
 inline constexpr const char* marker_picture = "intro1.gif";

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/host/sdl/system.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
 
@@ -20,8 +21,7 @@ using headless::ScriptEvent;
 
 std::string made_at() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = local_time(now);
   std::array<char, 32> text{};
   std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
   return text.data();

@@ -11,6 +11,7 @@
 #endif
 
 #include "platform/display.h"
+#include "platform/host/sdl/system.h"
 
 namespace platform::sdl {
 
@@ -128,8 +129,7 @@ bool write_screenshot(const fs::path& path, const std::vector<std::uint8_t>& rgb
 std::string save_screenshot(const std::array<std::uint32_t, 64000>& frame) {
   const fs::path folder = screenshot_folder([](const char* name) { return std::getenv(name); });
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = local_time(now);
   const fs::path path = screenshot_path(folder, local, screenshot_extension());
   std::string error;
   if (!write_screenshot(path, screenshot_pixels(frame), error)) {

@@ -1,10 +1,9 @@
 #include "platform/host/sdl/sdl_host.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <thread>
 
+#include "platform/host/sdl/system.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
 
@@ -43,8 +42,7 @@ std::uint64_t SdlHost::ticks() { return ticks_in(std::chrono::steady_clock::now(
 std::uint32_t SdlHost::centiseconds_of_day() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = local_time(seconds);
   const auto whole = std::chrono::system_clock::from_time_t(seconds);
   const auto fraction = std::chrono::duration_cast<nanoseconds>(now - whole);
   const std::int64_t day_seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
@@ -62,14 +60,22 @@ void SdlHost::wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t
   }
 }
 
-void SdlHost::wait_tick() { std::this_thread::sleep_until(time_of_tick(ticks() + 1)); }
+// Some systems' sleeps drop sub-millisecond parts and may end a little early:
+// the clock is read again until it has really moved.
+void SdlHost::wait_tick() {
+  const std::uint64_t next = ticks() + 1;
+  while (ticks() < next) std::this_thread::sleep_until(time_of_tick(next));
+}
 
 void SdlHost::beep() {
   const std::lock_guard guard(gate_.lock);
   if (!gate_.closed) start_beep(beeper_);
 }
 
-void SdlHost::pause(std::chrono::microseconds length) { std::this_thread::sleep_for(length); }
+void SdlHost::pause(std::chrono::microseconds length) {
+  const auto end = std::chrono::steady_clock::now() + length;
+  while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_until(end);
+}
 
 void SdlHost::report(std::string_view line) {
   std::fprintf(stderr, "voldram: %.*s\n", static_cast<int>(line.size()), line.data());
@@ -79,8 +85,7 @@ void SdlHost::exit_process(int status) {
   if (!request(WindowRequest::exit, status)) {
     // No window's thread to ask, or it is already ending the process.
     if (gate_.request_event == 0) {
-      std::fflush(nullptr);
-      std::_Exit(status);
+      end_process_now(status);
     }
   }
   // The window's thread ends the process; the game goes no further.

@@ -32,7 +32,7 @@ int usage_error(const std::string& line) {
 fs::path executable_dir() {
   char* base = SDL_GetBasePath();
   if (base == nullptr) return {};
-  fs::path dir = fs::path(base).parent_path();  // the path ends in a separator
+  fs::path dir = path_from_utf8(base).parent_path();  // the path ends in a separator
   SDL_free(base);
   return dir;
 }
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   if (!pictures.folder.empty()) fs::current_path(pictures.folder, ec);
   if (ec) {
     std::fprintf(stderr, "voldram: cannot use the pictures folder %s: %s\n",
-                 pictures.folder.string().c_str(), ec.message().c_str());
+                 utf8_of(pictures.folder).c_str(), ec.message().c_str());
     return usage_status;
   }
   const std::string looked = pictures.found ? std::string() : looked_line(pictures);

@@ -3,8 +3,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +13,7 @@
 #include "platform/host/sdl/presenter.h"
 #include "platform/host/sdl/screenshot.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/host/sdl/system.h"
 #include "platform/host/sdl/window_icon.h"
 #include "platform/machine.h"
 
@@ -46,9 +45,8 @@ struct Window {
 };
 
 [[noreturn]] void cannot_open(const char* reason) {
-  std::fprintf(stderr, "voldram: cannot open a window: %s\n", reason);
-  std::fflush(stderr);
-  std::_Exit(1);
+  report_start_failure(std::string("voldram: cannot open a window: ") + reason);
+  end_process_now(1);
 }
 
 [[noreturn]] void cannot_open() { cannot_open(SDL_GetError()); }
@@ -81,8 +79,7 @@ void check_display() {
   }
   close_beeper(beeper);
   SDL_Quit();
-  std::fflush(nullptr);
-  std::_Exit(status);
+  end_process_now(status);
 }
 
 Size usable_size() {

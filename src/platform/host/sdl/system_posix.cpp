@@ -1,0 +1,42 @@
+#include "platform/host/sdl/system.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform::sdl {
+
+std::tm local_time(std::time_t seconds) {
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return local;
+}
+
+QuietStderr::QuietStderr() : saved(dup(2)) {
+  const int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    dup2(null, 2);
+    close(null);
+  }
+}
+
+QuietStderr::~QuietStderr() {
+  if (saved >= 0) {
+    dup2(saved, 2);
+    close(saved);
+  }
+}
+
+void end_process_now(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+void report_start_failure(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The Windows build under Wine: its unit tests, then voldram.exe from the
+# unpacked zip in a window on a virtual X display, driven by xdotool and
+# compared with the headless runner's snapshots for the same keys.
+#   wine_test.sh GAME_BUILD UNPACKED_ZIP NATIVE_BUILD
+# GAME_BUILD holds the cross-built test programs, NATIVE_BUILD voldram-replay,
+# x_window_tool and the pictures. Wine keeps its state in GAME_BUILD/../wine.
+# Waits are polls with generous bounds, so a slow busy machine passes too.
+set -euo pipefail
+
+game_build=$(realpath "$1")
+unpacked=$(realpath "$2")
+native=$(realpath "$3")
+replay=$native/voldram-replay
+tool=$native/tests/host/x_window_tool
+random_seconds=${VOLDRAM_RANDOM_SECONDS:-60}
+
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+for needed in "$wine" "$wineserver" "$replay" "$tool"; do
+  command -v "$needed" >/dev/null || { echo "FAIL: $needed is missing"; exit 1; }
+done
+
+# A prefix of the build's own, made once and kept, and quiet: no debug lines,
+# no offer to install .NET or a browser, no sound driver (the machine has no
+# sound card, and Wine's would complain on standard error).
+export WINEPREFIX
+WINEPREFIX=$(realpath -m "$game_build/../wine")
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv="
+
+source "$(dirname "$0")/../../tests/host/x_session.sh"
+trap '"$wineserver" -k 2>/dev/null || true; cleanup' EXIT
+
+# One Wine server for the whole run, so that each program starts quickly.
+# A prefix whose making was cut short is made again: Wine would mend it at
+# the next program's start, ending the programs that run meanwhile.
+if [ ! -f "$WINEPREFIX/.voldram-ready" ]; then
+  rm -rf "$WINEPREFIX"
+  # It says it failed for the 32-bit part, which a 64-bit prefix does without.
+  "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || true
+  "$wineserver" -w
+  [ -f "$WINEPREFIX/system.reg" ] || fail "no Wine prefix: $(cat "$work/wineboot.log")"
+  touch "$WINEPREFIX/.voldram-ready"
+fi
+"$wineserver" -p
+
+echo "unit tests under Wine"
+for t in platform picture game; do
+  (cd "$game_build/tests/$t" && "$wine" "./test_$t.exe" --gtest_brief=1 >"$work/test_$t.out" 2>&1) ||
+    fail "test_$t.exe: $(tail -40 "$work/test_$t.out")"
+  tail -3 "$work/test_$t.out"
+done
+
+window_state() { "$tool" look "$window"; }
+shows() { "$tool" shows "$window" "$work/snaps/$1.png"; }
+
+start_game() { # FOLDER: the current directory to start in
+  (cd "$1" && exec "$wine" "$unpacked/voldram.exe") 2>>"$work/game.err" &
+  game_pid=$!
+  wait_for "the game's window" 180 find_window
+}
+# The pictures of the zip, the first one with a byte 0x1A early in it: a
+# comment block right after the colour table, which the game skips, but
+# where a file read in text mode would end.
+pictures=$work/pictures
+cp -r "$unpacked/pictures" "$pictures"
+title=$pictures/intro1.gif
+flags=$(od -An -tu1 -j10 -N1 "$title" | tr -d ' ')
+header=$((13 + ((flags & 128) ? 3 * (2 << (flags & 7)) : 0)))
+{
+  head -c "$header" "$unpacked/pictures/intro1.gif"
+  printf '\041\376\004\032\015\012\032\000'
+  tail -c +$((header + 1)) "$unpacked/pictures/intro1.gif"
+} >"$title"
+
+echo "game: the title, the first map and the first battle as the headless runner shows them"
+cat >"$work/script" <<'EOF'
+snap title
+key a
+snap map
+key a
+snap battle
+type 12
+snap typed
+key Ctrl+C
+snap break
+EOF
+(cd "$pictures" && "$replay" --script "$work/script" --snapshots "$work/snaps" >"$work/replay.out") || true
+for snap in title map battle typed break; do
+  [ -f "$work/snaps/$snap.png" ] || fail "the headless runner made no $snap snapshot: $(cat "$work/replay.out")"
+done
+
+start_game "$pictures"
+[ "$(xdotool getwindowname "$window")" = "Voldram" ] || fail "the window's title"
+wait_for "the title screen, the 0x1A byte read as it is" 120 shows title
+xdotool key a
+wait_for "the first map" 60 shows map
+xdotool key a
+wait_for "the first battle" 60 shows battle
+xdotool type --delay 80 12
+wait_for "the typed digits on the command line" 60 shows typed
+xdotool key ctrl+c
+wait_for "the break" 60 shows break
+sleep 1  # the report's pause before its last key
+xdotool key space
+wait_for_exit 60
+ended_with 0 "a key after the break"
+
+echo "game: unpacked into a folder named in another script, started from elsewhere"
+# Double-clicked, the program starts in its own folder; from a shortcut or a
+# command line, anywhere: it finds the pictures beside itself either way.
+unpacked_here="$work/Игра Voldram"
+cp -r "$unpacked" "$unpacked_here"
+(cd "$unpacked_here/pictures" && "$replay" --script <(echo "snap zip_title") --snapshots "$work/snaps" \
+  >/dev/null) || true
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && exec "$wine" "$unpacked_here/voldram.exe") 2>>"$work/game.err" &
+game_pid=$!
+wait_for "the game's window" 180 find_window
+wait_for "the title screen from the pictures beside the program" 120 shows zip_title
+"$tool" close "$window"
+wait_for_exit 60
+ended_with 0 "closing the window"
+
+echo "game: no window to be had, told in a message box"
+status=0
+SDL_VIDEODRIVER=none "$wine" "$unpacked/voldram.exe" 2>"$work/none.err" &
+game_pid=$!
+box=""
+find_box() { box=$(xdotool search --onlyvisible --name '^Voldram$' | head -1) && [ -n "$box" ]; }
+wait_for "the message box" 120 find_box
+xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+wait_for_exit 60
+ended_with 1 "without a window"
+grep -q '^voldram: cannot open a window: .' "$work/none.err" || fail "without a window: $(cat "$work/none.err")"
+
+echo "game: $random_seconds s of random keys from the whole key table"
+# xdotool's names for every key the key table knows, alone and with Shift,
+# Ctrl and Alt as the table gives them meaning.
+keys=()
+for k in {a..z} {0..9} minus equal bracketleft bracketright backslash semicolon apostrophe \
+  comma period slash grave space Return KP_Enter BackSpace Tab Escape Up Down Left Right Home End \
+  Prior Next Insert Delete Pause Shift_L Control_L Alt_L F{1..12}; do
+  keys+=("$k")
+done
+for k in {a..z} Left Right Home End Prior Next Return 2 6 minus bracketleft backslash \
+  bracketright Pause; do
+  keys+=("ctrl+$k")
+done
+for k in {a..z} {0..9} minus equal Return; do keys+=("alt+$k"); done
+for k in Tab F{1..12} {a..z}; do keys+=("shift+$k"); done
+for k in F{1..12}; do keys+=("ctrl+$k" "alt+$k"); done
+# Without the window manager, whose own keys (Alt with a digit changes the
+# desktop) would hide the window: here every key reaches the game.
+kill "$wm_pid"
+wait "$wm_pid" 2>/dev/null || true
+wm_pid=""
+# F12's screenshots go to the scratch folder (a path on Wine's drive of the
+# Unix root, which is the current drive).
+export XDG_PICTURES_DIR=$work/screenshots
+mkdir "$XDG_PICTURES_DIR"
+RANDOM=16
+end=$((SECONDS + random_seconds))
+runs=0
+while [ $SECONDS -lt $end ]; do
+  start_game "$pictures"
+  runs=$((runs + 1))
+  while [ $SECONDS -lt $end ] && kill -0 "$game_pid" 2>/dev/null; do
+    batch=()
+    for _ in $(seq 10); do batch+=("${keys[RANDOM % ${#keys[@]}]}"); done
+    xdotool key --delay 30 "${batch[@]}" 2>/dev/null || true
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    wait_for "the window after the random keys" 60 find_window
+    "$tool" close "$window"
+    wait_for_exit 60
+  fi
+  ended_with 0 "random keys, run $runs"
+done
+echo "random keys: $runs runs, each ended with status 0"
+
+# The game wrote nothing to standard error but where F12 saved its screenshots.
+if grep -v '^voldram: screenshot saved to ' "$work/game.err" >"$work/game.other"; then
+  fail "the game wrote to standard error: $(head -c 4000 "$work/game.other")"
+fi
+echo "Windows tests under Wine passed"
