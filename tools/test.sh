@@ -10,7 +10,7 @@ jobs=$(nproc)
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 
-step() { printf '\n=== %s\n' "$*"; }
+step() { printf '\n=== %s (at %d s)\n' "$*" "$SECONDS"; }
 
 step "build and test"
 cmake -S . -B build -DVOLDRAM_WERROR=$werror >/dev/null
@@ -29,7 +29,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 if [ -f tests/host/CMakeLists.txt ]; then
   step "ThreadSanitizer on the window host's threads"
   cmake -S . -B build-tsan -DVOLDRAM_WERROR=$werror -DVOLDRAM_SANITIZE=thread >/dev/null
-  cmake --build build-tsan -j "$jobs"
+  cmake --build build-tsan -j "$jobs" --target threads_tests
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
 fi
 
@@ -44,3 +44,5 @@ if [ -f tools/windows.sh ]; then
   step "the Windows build, tested under Wine"
   bash tools/windows.sh --test
 fi
+
+step "done"
