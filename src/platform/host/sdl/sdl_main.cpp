@@ -13,6 +13,7 @@
 #include "platform/host/sdl/options.h"
 #include "platform/host/sdl/picture_folder.h"
 #include "platform/host/sdl/recording.h"
+#include "platform/host/sdl/system.h"
 #include "platform/host/sdl/window.h"
 #include "platform/machine.h"
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 constexpr int usage_status = 2;
 
 int usage_error(const std::string& line) {
-  std::fprintf(stderr, "%s\n%s", line.c_str(), usage_text().c_str());
+  show_program_text(line + "\n" + usage_text(), true);
   return usage_status;
 }
 
@@ -43,8 +44,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const ParsedOptions parsed = parse_options(args);
   switch (parsed.outcome) {
-    case OptionsOutcome::help: std::fputs(usage_text().c_str(), stdout); return 0;
-    case OptionsOutcome::version: std::puts("voldram " VOLDRAM_VERSION); return 0;
+    case OptionsOutcome::help: show_program_text(usage_text(), false); return 0;
+    case OptionsOutcome::version:
+      show_program_text("voldram " VOLDRAM_VERSION "\n", false);
+      return 0;
     case OptionsOutcome::error: return usage_error(parsed.error);
     case OptionsOutcome::play: break;
   }

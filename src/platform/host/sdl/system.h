@@ -30,4 +30,9 @@ struct QuietStderr {
 // and where a program has no terminal, a message box as well.
 void report_start_failure(std::string_view line);
 
+// The text of --help, --version or a usage error: on standard output (or
+// standard error for an error), and where a program has no terminal, in a
+// message box as well.
+void show_program_text(std::string_view text, bool error);
+
 }  // namespace platform::sdl

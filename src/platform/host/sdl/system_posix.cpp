@@ -39,4 +39,10 @@ void report_start_failure(std::string_view line) {
   std::fflush(stderr);
 }
 
+void show_program_text(std::string_view text, bool error) {
+  std::FILE* out = error ? stderr : stdout;
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fflush(out);
+}
+
 }  // namespace platform::sdl

@@ -50,4 +50,16 @@ void report_start_failure(std::string_view line) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Voldram", text.c_str(), nullptr);
 }
 
+void show_program_text(std::string_view text, bool error) {
+  std::FILE* out = error ? stderr : stdout;
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fflush(out);
+  // A GUI program's streams lead nowhere when it was not started with them
+  // redirected, so the player would see nothing at all.
+  if (GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE) != nullptr) return;
+  const std::string shown(text);
+  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, "Voldram",
+                           shown.c_str(), nullptr);
+}
+
 }  // namespace platform::sdl
