@@ -51,12 +51,25 @@ wait_for() {
 
 # A window manager, as every desktop has: it frames the window and carries
 # out its full screen requests.
-jwm 2>"$work/wm.log" &
-wm_pid=$!
+# On a loaded machine it has been seen to find the new display not yet
+# answering and give up at once, so it is started again a few times.
+wm_tries=0
+start_wm() {
+  wm_tries=$((wm_tries + 1))
+  jwm >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+}
 wm_ready() {
-  kill -0 "$wm_pid" 2>/dev/null || fail "the window manager ended: $(cat "$work/wm.log")"
+  if ! kill -0 "$wm_pid" 2>/dev/null; then
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+    [ "$wm_tries" -lt 5 ] || fail "the window manager ended: $(cat "$work/wm.log")"
+    sleep 1
+    start_wm
+    return 1
+  fi
   xdotool get_num_desktops
 }
+start_wm
 wait_for "the window manager" 120 wm_ready
 
 window=""

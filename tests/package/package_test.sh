@@ -135,8 +135,25 @@ runs() {
   for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -1 "$work/display")" SDL_AUDIODRIVER=dummy
-  jwm 2>"$work/wm.log" &
-  cleanups+=("kill $!")
+  # A window manager that found the new display not yet answering gives up
+  # at once (seen on a loaded machine): it is started again a few times.
+  start_wm() {
+    jwm >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    cleanups+=("kill $wm_pid")
+  }
+  wm_tries=1
+  wm_ready() {
+    if ! kill -0 "$wm_pid" 2>/dev/null; then
+      [ "$wm_tries" -lt 5 ] || fail "the window manager ended: $(cat "$work/wm.log")"
+      wm_tries=$((wm_tries + 1))
+      sleep 1
+      start_wm
+      return 1
+    fi
+    xdotool get_num_desktops
+  }
+  start_wm
 
   # Polls a command for at most the given seconds.
   wait_for() {
@@ -147,7 +164,7 @@ runs() {
       sleep 0.1
     done
   }
-  wait_for "the window manager" 120 xdotool get_num_desktops
+  wait_for "the window manager" 120 wm_ready
 
   (cd "$work/elsewhere" && exec "$work/root/usr/games/voldram") 2>"$work/game.err" &
   local game=$!
