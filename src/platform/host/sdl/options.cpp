@@ -8,21 +8,21 @@ namespace {
 
 enum class Kind { help, version, fullscreen, calm, pictures, record, replay };
 
-struct OptionSpec {
+struct OptionRow {
   std::string_view name;
   Kind kind;
   std::string_view argument;  // empty for a switch
   std::string_view help;
 };
 
-constexpr std::array option_specs{
-    OptionSpec{"--help", Kind::help, "", "show this help and exit"},
-    OptionSpec{"--version", Kind::version, "", "show the version and exit"},
-    OptionSpec{"--fullscreen", Kind::fullscreen, "", "start full screen"},
-    OptionSpec{"--pictures", Kind::pictures, "DIR", "read the pictures from DIR"},
-    OptionSpec{"--calm", Kind::calm, "", "no more than three full-screen flashes a second"},
-    OptionSpec{"--record", Kind::record, "FILE", "write the game as it is played to FILE"},
-    OptionSpec{"--replay", Kind::replay, "FILE", "play the recording FILE back in the window"},
+constexpr std::array option_table{
+    OptionRow{"--help", Kind::help, "", "show this help and exit"},
+    OptionRow{"--version", Kind::version, "", "show the version and exit"},
+    OptionRow{"--fullscreen", Kind::fullscreen, "", "start full screen"},
+    OptionRow{"--pictures", Kind::pictures, "DIR", "read the pictures from DIR"},
+    OptionRow{"--calm", Kind::calm, "", "no more than three full-screen flashes a second"},
+    OptionRow{"--record", Kind::record, "FILE", "write the game as it is played to FILE"},
+    OptionRow{"--replay", Kind::replay, "FILE", "play the recording FILE back in the window"},
 };
 
 ParsedOptions failure(std::string line) {
@@ -40,15 +40,15 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
     const std::string_view word = args[i];
     const std::size_t equals = word.find('=');
     const std::string_view name = word.substr(0, equals);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : option_specs) {
-      if (s.name == name) spec = &s;
+    const OptionRow* row = nullptr;
+    for (const OptionRow& s : option_table) {
+      if (s.name == name) row = &s;
     }
-    if (!spec || !name.starts_with("--")) {
+    if (!row) {
       return failure("voldram: unknown option '" + std::string(word) + "'");
     }
     std::string value;
-    if (spec->argument.empty()) {
+    if (row->argument.empty()) {
       if (equals != std::string_view::npos) {
         return failure("voldram: option '" + std::string(name) + "' takes no argument");
       }
@@ -57,11 +57,11 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
     } else if (i + 1 < args.size()) {
       value = std::string(args[++i]);
     }
-    if (!spec->argument.empty() && value.empty()) {
+    if (!row->argument.empty() && value.empty()) {
       return failure("voldram: option '" + std::string(name) + "' needs an argument " +
-                     std::string(spec->argument));
+                     std::string(row->argument));
     }
-    switch (spec->kind) {
+    switch (row->kind) {
       case Kind::help: parsed.outcome = OptionsOutcome::help; return parsed;
       case Kind::version: parsed.outcome = OptionsOutcome::version; return parsed;
       case Kind::fullscreen: parsed.options.fullscreen = true; break;
@@ -78,7 +78,7 @@ std::string usage_text() {
   std::string text =
       "Usage: voldram [OPTION]...\nA turn-based battle game: a tank and a cannon "
       "through four stages.\n\n";
-  for (const OptionSpec& s : option_specs) {
+  for (const OptionRow& s : option_table) {
     std::string left = "  " + std::string(s.name);
     if (!s.argument.empty()) left += " " + std::string(s.argument);
     left.resize(20, ' ');
