@@ -3,6 +3,8 @@
 #   install-deps.sh play     what building and playing the game need
 #   install-deps.sh web      that and what building the page needs (tools/web.sh)
 #   install-deps.sh package  that and what building the Debian package needs
+#   install-deps.sh windows  that and what cross-building the Windows zip needs
+#   install-deps.sh windows-test  that and what its tests under Wine need
 #   install-deps.sh          all that and everything the tests and benchmarks need,
 #                            with the page tests' node modules
 set -euo pipefail
@@ -20,6 +22,14 @@ web=(
 package=(
   dpkg-dev                    # dpkg-shlibdeps: the Debian package's dependencies, read from the program
 )
+windows=(
+  g++-mingw-w64-x86-64-posix  # the cross compiler whose threads build std::thread
+  libz-mingw-w64-dev          # zlib for Windows, under libpng
+  dpkg-dev zip                # apt-get source unpacks Debian's sources; the zip
+)
+windows_tests=(
+  wine64 xvfb xauth xdotool jwm   # the Windows program under Wine on a virtual X display
+)
 tests=(
   imagemagick                 # a second encoder for the picture loader's cross-check
   libgtest-dev libbenchmark-dev valgrind   # tests and benchmarks
@@ -36,12 +46,15 @@ case "${1:-all}" in
   play) packages=("${play[@]}") ;;
   web) packages=("${play[@]}" "${web[@]}") ;;
   package) packages=("${play[@]}" "${package[@]}") ;;
+  windows) packages=("${play[@]}" "${windows[@]}") ;;
+  windows-test) packages=("${play[@]}" "${windows[@]}" "${windows_tests[@]}") ;;
   all)
-    packages=("${play[@]}" "${web[@]}" "${package[@]}" "${tests[@]}")
+    packages=("${play[@]}" "${web[@]}" "${package[@]}" "${windows[@]}" "${windows_tests[@]}"
+      "${tests[@]}")
     # npm drives the page's tests; a node from elsewhere may bring its own.
     command -v npm >/dev/null || packages+=(npm)
     ;;
-  *) echo "usage: install-deps.sh [play|web|package|all]" >&2; exit 2 ;;
+  *) echo "usage: install-deps.sh [play|web|package|windows|windows-test|all]" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -53,9 +66,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Another install may hold the package lock for a while.
+  apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  $sudo "${apt[@]}" update -q
+  $sudo "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # The page tests' node modules, pinned by tests/web/package-lock.json.

@@ -24,20 +24,7 @@ step() { printf '\n=== windows: %s\n' "$*"; }
 started=$SECONDS
 
 step "packages"
-packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev zip)
-$run_tests && packages+=(wine64 xvfb xauth xdotool jwm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing missing packages: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q \
-    --no-install-recommends "${missing[@]}"
-fi
+if $run_tests; then bash tools/install-deps.sh windows-test; else bash tools/install-deps.sh windows; fi
 
 # Debian's source packages through an apt configuration of our own, so the
 # system's sources stay as they are: the same archive, as deb-src.
