@@ -45,8 +45,8 @@ std::vector<BenchPicture> make_bench_pictures(const std::filesystem::path& folde
 }
 
 BenchMachine::BenchMachine() {
-  host = std::make_unique<platform::headless::ScriptHost>(
-      std::deque<platform::headless::ScriptEvent>{}, platform::headless::ScriptOptions{});
+  host = std::make_unique<hosts::headless::ScriptHost>(std::deque<recording::ScriptEvent>{},
+                                                       hosts::headless::ScriptOptions{});
   machine = std::make_unique<platform::Machine>(*host);
   host->bind(*machine);
   platform::set_graphics_mode(*machine);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless/script_host.h"
+#include "hosts/headless/script_host.h"
 #include "platform/machine.h"
 
 namespace bench {
@@ -27,7 +27,7 @@ std::vector<BenchPicture> make_bench_pictures(const std::filesystem::path& folde
 // mode as the game's screen always is.
 struct BenchMachine {
   BenchMachine();
-  std::unique_ptr<platform::headless::ScriptHost> host;
+  std::unique_ptr<hosts::headless::ScriptHost> host;
   std::unique_ptr<platform::Machine> machine;
 };
 

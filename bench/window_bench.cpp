@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/sdl/presenter.h"
+#include "hosts/sdl/window.h"
 #include "platform/display.h"
-#include "platform/host/sdl/presenter.h"
-#include "platform/host/sdl/window.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
 
@@ -122,12 +122,12 @@ void drive(Seen& seen) {
 
 int main() {
   Seen seen;
-  sdl::WindowHooks hooks;
-  hooks.changed = [&seen](const sdl::Presenter&) {
+  hosts::sdl::WindowHooks hooks;
+  hooks.changed = [&seen](const hosts::sdl::Presenter&) {
     const std::lock_guard guard(seen.lock);
     seen.read_at = Clock::now();
   };
-  hooks.presented = [&seen](const sdl::Presenter& p) {
+  hooks.presented = [&seen](const hosts::sdl::Presenter& p) {
     const std::lock_guard guard(seen.lock);
     ++seen.frames;
     seen.centre = p.pixels[100 * screen_width + 160];
@@ -135,5 +135,5 @@ int main() {
     seen.changed.notify_all();
   };
   std::thread(drive, std::ref(seen)).detach();
-  sdl::run_window_host(waiting_screens, hooks);
+  hosts::sdl::run_window_host(waiting_screens, hooks);
 }

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "../picture/literal_decoder.h"
+#include "hosts/headless/script_host.h"
 #include "picture/picture.h"
-#include "platform/host/headless/script.h"
-#include "platform/host/headless/script_host.h"
 #include "platform/machine.h"
+#include "recording/script.h"
 
 namespace {
 
@@ -55,12 +55,12 @@ struct Outcome {
 Outcome run(const std::function<void(platform::Machine&)>& body) {
   // The key that ends a fatal error report.
   std::istringstream script("key Enter\n");
-  platform::headless::ScriptError error;
-  auto events = platform::headless::parse_script(script, error);
+  recording::ScriptError error;
+  auto events = recording::parse_script(script, error);
   std::ostringstream trace;
-  platform::headless::ScriptOptions options;
+  hosts::headless::ScriptOptions options;
   options.trace = &trace;
-  platform::headless::ScriptHost host(std::move(*events), options);
+  hosts::headless::ScriptHost host(std::move(*events), options);
   auto machine = std::make_unique<platform::Machine>(host);
   host.bind(*machine);
   platform::set_graphics_mode(*machine);
@@ -70,7 +70,7 @@ Outcome run(const std::function<void(platform::Machine&)>& body) {
   Outcome o;
   try {
     body(*machine);
-  } catch (const platform::headless::ProgramExit& exit) {
+  } catch (const hosts::headless::ProgramExit& exit) {
     o.status = exit.status;
   }
   o.trace = trace.str();

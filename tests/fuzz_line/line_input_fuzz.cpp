@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/headless/script_host.h"
+#include "hosts/headless/script_host.h"
 #include "platform/line_input.h"
 #include "platform/machine.h"
 #include "platform/number_reader.h"

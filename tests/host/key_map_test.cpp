@@ -1,4 +1,4 @@
-#include "platform/host/sdl/key_map.h"
+#include "hosts/sdl/key_map.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 using namespace platform;
-using namespace platform::sdl;
+using namespace hosts::sdl;
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/host/sdl/options.h"
+#include "hosts/sdl/options.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using namespace platform::sdl;
+using namespace hosts::sdl;
 
 TEST(Options, ParsesTheGnuForms) {
   const struct {

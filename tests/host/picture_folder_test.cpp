@@ -1,11 +1,11 @@
-#include "platform/host/sdl/picture_folder.h"
+#include "hosts/sdl/picture_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <fstream>
 
-using namespace platform::sdl;
+using namespace hosts::sdl;
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host/sdl/presenter.h"
+#include "hosts/sdl/presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "sdl_fixture.h"
 
 using namespace platform;
-using namespace platform::sdl;
+using namespace hosts::sdl;
 
 TEST(WindowShape, DefaultSizeIsTheLargest4By3ThatFits) {
   const std::pair<Size, Size> cases[] = {

@@ -14,14 +14,17 @@
 #include <string>
 #include <thread>
 
+#include "hosts/headless/script_host.h"
+#include "hosts/sdl/recording_files.h"
+#include "hosts/sdl/sdl_host.h"
 #include "platform/display.h"
-#include "platform/host/headless/script_host.h"
-#include "platform/host/sdl/recording.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
+#include "recording/recorder.h"
 
 using namespace platform;
-using namespace platform::sdl;
+using namespace hosts::sdl;
+using recording::Recorder;
 using namespace std::chrono_literals;
 
 namespace {
@@ -84,9 +87,9 @@ TEST(Recorder, AGamePlayedReplaysToTheSameReadings) {
   SdlHost window(gate, beeper);
   auto recording = open_recording(file.string(), "");
   ASSERT_TRUE(recording && recording->record);
-  Recorder recorder(window, recording->record);
+  Recorder recorder(window, recording->record, recording_heading());
   auto played_on = std::make_unique<Machine>(recorder);
-  window.bind(*played_on);
+  window.bind(recorder.inbox());
   recorder.bind(*played_on);
   const std::string played = play(*played_on, &recorder, file);
   EXPECT_EQ(played.substr(played.find(' ')), " ran out 3 presses, queue ab");
@@ -100,13 +103,13 @@ TEST(Recorder, AGamePlayedReplaysToTheSameReadings) {
   EXPECT_EQ(lines_starting(text, "screen "), 3) << text;
 
   std::ifstream in(file);
-  headless::ScriptError error;
-  auto events = headless::parse_script(in, error);
+  recording::ScriptError error;
+  auto events = recording::parse_script(in, error);
   ASSERT_TRUE(events) << error.line << ": " << error.what;
   std::ostringstream err;
-  headless::ScriptOptions options;
+  hosts::headless::ScriptOptions options;
   options.err = &err;
-  headless::ScriptHost host(std::move(*events), options);
+  hosts::headless::ScriptHost host(std::move(*events), options);
   auto replayed_on = std::make_unique<Machine>(host);
   host.bind(*replayed_on);
   EXPECT_EQ(play(*replayed_on, nullptr, file), played);

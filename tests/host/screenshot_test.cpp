@@ -1,4 +1,4 @@
-#include "platform/host/sdl/screenshot.h"
+#include "hosts/sdl/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-using namespace platform::sdl;
+using namespace hosts::sdl;
 namespace fs = std::filesystem;
 
 namespace {

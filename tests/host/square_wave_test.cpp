@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/sdl/beep.h"
+#include "hosts/sdl/beep.h"
 
 TEST(Beep, ASquareWaveNear800HzThenQuiet) {
-  const auto samples = platform::sdl::square_wave(44100, 800.0, 0.15);
+  const auto samples = hosts::sdl::square_wave(44100, 800.0, 0.15);
   const std::size_t sounding = 6615;  // 0.15 s
   ASSERT_GT(samples.size(), sounding);
   int flips = 0;

@@ -9,15 +9,15 @@
 #include <memory>
 #include <thread>
 
-#include "platform/host/sdl/key_map.h"
-#include "platform/host/sdl/presenter.h"
-#include "platform/host/sdl/sdl_host.h"
+#include "hosts/sdl/key_map.h"
+#include "hosts/sdl/presenter.h"
+#include "hosts/sdl/sdl_host.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
 #include "sdl_fixture.h"
 
 using namespace platform;
-using namespace platform::sdl;
+using namespace hosts::sdl;
 using namespace std::chrono_literals;
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 // A host with no window: no requests go anywhere and no sound is made.
 struct WindowlessHost {
   WindowlessHost() : host(gate, beeper), machine(std::make_unique<Machine>(host)) {
-    host.bind(*machine);
+    host.bind(machine->keyboard);
   }
   SdlGate gate;
   Beeper beeper;

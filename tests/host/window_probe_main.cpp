@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "hosts/sdl/window.h"
 #include "platform/display.h"
-#include "platform/host/sdl/window.h"
 #include "platform/keys.h"
 #include "platform/line_input.h"
 #include "platform/machine.h"
@@ -54,4 +54,4 @@ void probe(Machine& m) {
 
 }  // namespace
 
-int main() { platform::sdl::run_window_host(probe); }
+int main() { hosts::sdl::run_window_host(probe); }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/sdl/presenter.h"
+#include "hosts/sdl/presenter.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ bool read_png(const char* path, Pixels& out) {
 // Each screen pixel is looked at in the middle of its place in the window,
 // where scaling leaves its colour as it is.
 int mismatches(const Pixels& window, const Pixels& screen) {
-  const SDL_Rect place = platform::sdl::letterbox({window.width, window.height});
+  const SDL_Rect place = hosts::sdl::letterbox({window.width, window.height});
   int wrong = 0;
   for (int y = 0; y < screen.height; ++y) {
     for (int x = 0; x < screen.width; ++x) {

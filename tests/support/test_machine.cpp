@@ -7,7 +7,8 @@
 namespace testing_support {
 
 using namespace platform;
-using namespace platform::headless;
+using namespace hosts::headless;
+using namespace recording;
 
 TestMachine::TestMachine(std::string_view script, std::string_view start_time) {
   std::istringstream in{std::string(script)};

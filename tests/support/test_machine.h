@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/headless/script_host.h"
+#include "hosts/headless/script_host.h"
 #include "platform/machine.h"
 
 namespace testing_support {
@@ -35,7 +35,7 @@ struct TestMachine {
   std::ostringstream trace;
   std::ostringstream out;
   std::ostringstream reports;  // the host's report lines
-  std::unique_ptr<platform::headless::ScriptHost> host;
+  std::unique_ptr<hosts::headless::ScriptHost> host;
   std::unique_ptr<platform::Machine> machine;
 };
 

@@ -1,9 +1,9 @@
-#include "platform/host/web/key_map.h"
+#include "hosts/web/key_map.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
-using namespace platform::web;
+using namespace hosts::web;
 
 namespace {
 

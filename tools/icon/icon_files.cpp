@@ -20,8 +20,8 @@ void put32(std::string& out, std::uint32_t v) {
 std::string window_icon_source(const Image& image) {
   std::string out =
       "// Made by voldram-icon from the game's icon drawing; not to be edited.\n"
-      "#include \"platform/host/sdl/window_icon.h\"\n\n"
-      "namespace platform::sdl {\n\n"
+      "#include \"hosts/sdl/window_icon.h\"\n\n"
+      "namespace hosts::sdl {\n\n"
       "static_assert(kWindowIconSize == " +
       std::to_string(image.size) +
       ");\n\n"
@@ -30,7 +30,7 @@ std::string window_icon_source(const Image& image) {
     out += std::to_string(image.rgba[i]);
     out += (i + 1) % 24 == 0 ? ",\n" : ",";
   }
-  out += "}};\n\n}  // namespace platform::sdl\n";
+  out += "}};\n\n}  // namespace hosts::sdl\n";
   return out;
 }
 

@@ -8,7 +8,7 @@
 
 namespace icon {
 
-// A C++ source defining platform::sdl::kWindowIcon (window_icon.h).
+// A C++ source defining hosts::sdl::kWindowIcon (window_icon.h).
 std::string window_icon_source(const Image& image);
 
 // Whether this build can encode PNG (it has libpng).

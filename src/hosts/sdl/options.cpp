@@ -1,0 +1,90 @@
+#include "hosts/sdl/options.h"
+
+#include <array>
+
+namespace hosts::sdl {
+
+namespace {
+
+enum class Kind { help, version, fullscreen, calm, pictures, record, replay };
+
+struct OptionRow {
+  std::string_view name;
+  Kind kind;
+  std::string_view argument;  // empty for a switch
+  std::string_view help;
+};
+
+constexpr std::array option_table{
+    OptionRow{"--help", Kind::help, "", "show this help and exit"},
+    OptionRow{"--version", Kind::version, "", "show the version and exit"},
+    OptionRow{"--fullscreen", Kind::fullscreen, "", "start full screen"},
+    OptionRow{"--pictures", Kind::pictures, "DIR", "read the pictures from DIR"},
+    OptionRow{"--calm", Kind::calm, "", "no more than three full-screen flashes a second"},
+    OptionRow{"--record", Kind::record, "FILE", "write the game as it is played to FILE"},
+    OptionRow{"--replay", Kind::replay, "FILE", "play the recording FILE back in the window"},
+};
+
+ParsedOptions failure(std::string line) {
+  ParsedOptions parsed;
+  parsed.outcome = OptionsOutcome::error;
+  parsed.error = std::move(line);
+  return parsed;
+}
+
+}  // namespace
+
+ParsedOptions parse_options(std::span<const std::string_view> args) {
+  ParsedOptions parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view word = args[i];
+    const std::size_t equals = word.find('=');
+    const std::string_view name = word.substr(0, equals);
+    const OptionRow* row = nullptr;
+    for (const OptionRow& s : option_table) {
+      if (s.name == name) row = &s;
+    }
+    if (!row) {
+      return failure("voldram: unknown option '" + std::string(word) + "'");
+    }
+    std::string value;
+    if (row->argument.empty()) {
+      if (equals != std::string_view::npos) {
+        return failure("voldram: option '" + std::string(name) + "' takes no argument");
+      }
+    } else if (equals != std::string_view::npos) {
+      value = std::string(word.substr(equals + 1));
+    } else if (i + 1 < args.size()) {
+      value = std::string(args[++i]);
+    }
+    if (!row->argument.empty() && value.empty()) {
+      return failure("voldram: option '" + std::string(name) + "' needs an argument " +
+                     std::string(row->argument));
+    }
+    switch (row->kind) {
+      case Kind::help: parsed.outcome = OptionsOutcome::help; return parsed;
+      case Kind::version: parsed.outcome = OptionsOutcome::version; return parsed;
+      case Kind::fullscreen: parsed.options.fullscreen = true; break;
+      case Kind::calm: parsed.options.calm = true; break;
+      case Kind::pictures: parsed.options.pictures = value; break;
+      case Kind::record: parsed.options.record = value; break;
+      case Kind::replay: parsed.options.replay = value; break;
+    }
+  }
+  return parsed;
+}
+
+std::string usage_text() {
+  std::string text =
+      "Usage: voldram [OPTION]...\nA turn-based battle game: a tank and a cannon "
+      "through four stages.\n\n";
+  for (const OptionRow& s : option_table) {
+    std::string left = "  " + std::string(s.name);
+    if (!s.argument.empty()) left += " " + std::string(s.argument);
+    left.resize(20, ' ');
+    text += left + std::string(s.help) + "\n";
+  }
+  return text;
+}
+
+}  // namespace hosts::sdl

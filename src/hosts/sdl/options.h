@@ -1,0 +1,33 @@
+#pragma once
+// The window program's command line, in the usual GNU form: long options,
+// each argument either after '=' or as the next word.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace hosts::sdl {
+
+struct Options {
+  bool fullscreen = false;  // start full screen
+  bool calm = false;        // no holds after full-screen fills
+  std::string pictures;     // the pictures' folder; empty: looked for
+  std::string record;       // a recording to write as the game is played; empty: none
+  std::string replay;       // a recording to play back in the window; empty: none
+};
+
+enum class OptionsOutcome { play, help, version, error };
+
+struct ParsedOptions {
+  OptionsOutcome outcome = OptionsOutcome::play;
+  Options options;
+  std::string error;  // for OptionsOutcome::error: one line naming the option
+};
+
+// `args` are the words after the program's name.
+ParsedOptions parse_options(std::span<const std::string_view> args);
+
+// The usage text, ending in a newline.
+std::string usage_text();
+
+}  // namespace hosts::sdl

@@ -1,0 +1,58 @@
+#pragma once
+// The window host's side of the game thread: the PC clock from a monotonic
+// clock, waits that sleep until a key press or a tick, the beep, and the
+// requests to the window's thread (show, close, end the process).
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
+#include "hosts/sdl/beep.h"
+#include "platform/host.h"
+#include "platform/keys.h"
+
+namespace hosts::sdl {
+
+// What the game thread asks of the window's thread; the event's code.
+enum class WindowRequest : Sint32 { show, close, exit };
+
+// Shared by the two threads for calls into SDL from the game thread, which
+// stop once the window's thread has begun to shut SDL down.
+struct SdlGate {
+  std::mutex lock;
+  bool closed = false;
+  Uint32 request_event = 0;  // a registered user event; 0 where there is no window
+  int exit_status = 0;       // for WindowRequest::exit
+};
+
+class SdlHost final : public platform::Host {
+ public:
+  SdlHost(SdlGate& gate, Beeper& beeper);
+
+  // The keyboard whose presses the waits watch; before the game starts.
+  void bind(platform::Keyboard& keys) { keys_ = &keys; }
+
+  void open_display(const platform::Display& display) override;
+  void close_display() override;
+  std::uint64_t ticks() override;
+  std::uint32_t centiseconds_of_day() override;
+  void wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) override;
+  void wait_tick() override;
+  void beep() override;
+  void pause(std::chrono::microseconds length) override;
+  [[noreturn]] void exit_process(int status) override;
+  void report(std::string_view line) override;
+
+ private:
+  std::chrono::steady_clock::time_point time_of_tick(std::uint64_t tick) const;
+  bool request(WindowRequest what, int status = 0);
+
+  std::chrono::steady_clock::time_point start_;
+  SdlGate& gate_;
+  Beeper& beeper_;
+  platform::Keyboard* keys_ = nullptr;
+};
+
+}  // namespace hosts::sdl

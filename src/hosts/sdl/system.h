@@ -1,0 +1,38 @@
+#pragma once
+// What the window host asks of the operating system beyond SDL; one form per
+// system, system_posix.cpp and system_windows.cpp, picked by the build.
+
+#include <ctime>
+#include <string_view>
+
+namespace hosts::sdl {
+
+// The local calendar time of `seconds`.
+std::tm local_time(std::time_t seconds);
+
+// Standard error led nowhere while the record lives: the sound library
+// complains there when the machine has no sound card, and a game without
+// sound has nothing to report.
+struct QuietStderr {
+  QuietStderr();
+  ~QuietStderr();
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+  int saved;
+};
+
+// Ends the process with `status` at once, standard streams flushed, without
+// running the libraries' exit code: the window host has closed what it
+// opened, and the game thread may be anywhere.
+[[noreturn]] void end_process_now(int status);
+
+// Tells the player why the game cannot start: one line on standard error,
+// and where a program has no terminal, a message box as well.
+void report_start_failure(std::string_view line);
+
+// The text of --help, --version or a usage error: on standard output (or
+// standard error for an error), and where a program has no terminal, in a
+// message box as well.
+void show_program_text(std::string_view text, bool error);
+
+}  // namespace hosts::sdl

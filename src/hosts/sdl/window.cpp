@@ -1,0 +1,294 @@
+#include "hosts/sdl/window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "hosts/sdl/beep.h"
+#include "hosts/sdl/key_map.h"
+#include "hosts/sdl/presenter.h"
+#include "hosts/sdl/screenshot.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/system.h"
+#include "hosts/sdl/window_icon.h"
+#include "platform/machine.h"
+#include "recording/playback.h"
+#include "recording/recorder.h"
+
+namespace hosts::sdl {
+
+// The platform's records and services, which this host serves.
+using namespace platform;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto frame = std::chrono::microseconds(16'667);
+// How soon after a key the screen is looked at again, to catch the game's answer.
+constexpr auto after_key = std::chrono::milliseconds(3);
+// How long after the window first shows its frame is looked for.
+constexpr auto frame_wait = std::chrono::seconds(3);
+
+// After a change of the window, a few frames are drawn whatever the screen
+// does: a driver may resize its buffers a frame or two after the window's
+// events, and a frame drawn before that would stay on show.
+constexpr int redraws_after_change = 3;
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool vsync = false;
+  bool shown = false;
+  bool fullscreen = false;
+  int stale = redraws_after_change;  // frames to draw whether or not the screen changed
+  bool framed = false;               // fitted to the desktop with the window manager's frame
+  Clock::time_point shown_at{};
+};
+
+[[noreturn]] void cannot_open(const char* reason) {
+  report_start_failure(std::string("voldram: cannot open a window: ") + reason);
+  end_process_now(1);
+}
+
+[[noreturn]] void cannot_open() { cannot_open(SDL_GetError()); }
+
+// SDL falls back to a driver that shows nothing when no display answers;
+// only a player who asked for such a driver by name gets it.
+void check_display() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && *asked != '\0') return;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  if (name != "offscreen" && name != "dummy") return;
+  auto described = [](const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return std::string(variable) + (value != nullptr && *value != '\0'
+                                        ? " is \"" + std::string(value) + "\""
+                                        : " is not set");
+  };
+  const std::string reason =
+      "no display found (" + described("DISPLAY") + ", " + described("WAYLAND_DISPLAY") + ")";
+  SDL_Quit();
+  cannot_open(reason.c_str());
+}
+
+[[noreturn]] void end_process(SdlGate& gate, Beeper& beeper, int status) {
+  {
+    // From here on the game thread makes no SDL call.
+    const std::lock_guard guard(gate.lock);
+    gate.closed = true;
+  }
+  close_beeper(beeper);
+  SDL_Quit();
+  end_process_now(status);
+}
+
+Size usable_size() {
+  SDL_Rect usable{0, 0, 1280, 960};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  return Size{usable.w, usable.h};
+}
+
+bool open_window(Window& w, const WindowStart& start) {
+  const Size size = default_window_size(usable_size());
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (start.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w.fullscreen = start.fullscreen;
+  w.window = SDL_CreateWindow("Voldram", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                              size.height, flags);
+  if (!w.window) return false;
+  SDL_SetWindowMinimumSize(w.window, minimum_width, minimum_height);
+  w.renderer =
+      SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w.renderer) return false;
+  set_window_icon(w.window);
+  SDL_RendererInfo info{};
+  w.vsync =
+      SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  return true;
+}
+
+// The window manager's frame is known only some time after the window is
+// on the screen: then the window shrinks, if need be, so that it fits the
+// desktop frame and all.
+void fit_frame(Window& w) {
+  if (w.framed || w.fullscreen) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) != 0) return;
+  if (top + left + bottom + right == 0) return;
+  w.framed = true;
+  const Size usable = usable_size();
+  const Size fit =
+      default_window_size(Size{usable.width - left - right, usable.height - top - bottom});
+  Size now;
+  SDL_GetWindowSize(w.window, &now.width, &now.height);
+  if (fit.width < now.width || fit.height < now.height) {
+    SDL_SetWindowSize(w.window, fit.width, fit.height);
+    SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
+void show_window(Window& w) {
+  SDL_ShowWindow(w.window);
+  // Given again once shown: SDL's X11 driver sets the size hints afresh as it maps the window.
+  SDL_SetWindowMinimumSize(w.window, minimum_width, minimum_height);
+  SDL_RaiseWindow(w.window);
+  w.shown = true;
+  w.shown_at = Clock::now();
+  fit_frame(w);
+}
+
+void toggle_fullscreen(Window& w) {
+  w.fullscreen = !w.fullscreen;
+  SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  w.stale = redraws_after_change;
+}
+
+}  // namespace
+
+void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks,
+                     const WindowStart& start) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open();
+  check_display();
+  Window w;
+  if (!open_window(w, start)) cannot_open();
+  auto presenter = std::make_unique<Presenter>();
+  if (!create_presenter(*presenter, w.renderer)) cannot_open();
+
+  Beeper beeper;
+  open_beeper(beeper);
+  SdlGate gate;
+  gate.request_event = SDL_RegisterEvents(1);
+  SdlHost host(gate, beeper);
+  std::unique_ptr<recording::Recorder> recorder;
+  std::unique_ptr<recording::Playback> playback;
+  platform::Host* game_host = &host;
+  if (start.recording.record) {
+    recorder =
+        std::make_unique<recording::Recorder>(host, start.recording.record, recording_heading());
+    game_host = recorder.get();
+  } else if (start.recording.replay) {
+    playback = std::make_unique<recording::Playback>(host, *start.recording.replay);
+    game_host = playback.get();
+  }
+  auto machine = std::make_unique<Machine>(*game_host);
+  // A recorder holds the presses until the game looks: the window's waits
+  // watch its inbox.
+  host.bind(recorder ? recorder->inbox() : machine->keyboard);
+  if (recorder) recorder->bind(*machine);
+  if (playback) playback->bind(*machine);
+  const PressSink sink = recorder ? PressSink([&r = *recorder](const KeyPress& p) { r.hold(p); })
+                                  : into(machine->keyboard);
+  KeyInput input;
+  SDL_StartTextInput();
+
+  std::thread([&game, &machine, &host] {
+    game(*machine);
+    host.exit_process(0);  // a game body that returns ends like the program
+  }).detach();
+
+  auto next_look = Clock::now();
+  for (;;) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_look - Clock::now());
+    SDL_Event e;
+    int got = SDL_WaitEventTimeout(&e, std::max<int>(0, static_cast<int>(wait.count())));
+    bool keys = false;
+    while (got) {
+      switch (e.type) {
+        case SDL_QUIT: end_process(gate, beeper, 0);
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_process(gate, beeper, 0);
+          if (w.shown) fit_frame(w);
+          w.stale = redraws_after_change;
+          break;
+        case SDL_KEYDOWN:
+          keys = true;
+          if (playback) {
+            // A replay's viewer has Esc, to end it, and full screen.
+            if (e.key.keysym.sym == SDLK_ESCAPE) end_process(gate, beeper, 0);
+            if (classify_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod).kind ==
+                KeyDownKind::toggle_fullscreen) {
+              toggle_fullscreen(w);
+            }
+            break;
+          }
+          switch (
+              on_key_down(input, sink, e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod)) {
+            case WindowKey::none: break;
+            case WindowKey::toggle_fullscreen: toggle_fullscreen(w); break;
+            case WindowKey::screenshot:
+              // What the window shows now, even if the game moved on since.
+              std::fprintf(stderr, "voldram: %s\n", save_screenshot(presenter->pixels).c_str());
+              break;
+          }
+          break;
+        case SDL_KEYUP:
+          if (!playback) on_key_up(input, sink, e.key.keysym.sym);
+          break;
+        case SDL_TEXTINPUT:
+          keys = true;
+          if (!playback) on_text_input(input, sink, e.text.text);
+          break;
+        default:
+          if (e.type == gate.request_event) {
+            switch (static_cast<WindowRequest>(e.user.code)) {
+              case WindowRequest::show:
+                show_window(w);
+                w.stale = redraws_after_change;
+                break;
+              case WindowRequest::close:
+                SDL_HideWindow(w.window);
+                w.shown = false;
+                break;
+              case WindowRequest::exit: {
+                int status = 0;
+                {
+                  const std::lock_guard guard(gate.lock);
+                  status = gate.exit_status;
+                }
+                end_process(gate, beeper, status);
+              }
+            }
+          }
+          break;
+      }
+      got = SDL_PollEvent(&e);
+    }
+    if (!playback) on_events_done(input, sink);
+    rest_beeper(beeper);
+
+    const auto now = Clock::now();
+    if (now < next_look) {
+      // Woken early by an event: look again at the planned time, or soon
+      // after a key to show the game's answer.
+      if (keys) next_look = std::min(next_look, now + after_key);
+      continue;
+    }
+    // Some window managers tell the frame only after the last event of the
+    // window's first showing.
+    if (w.shown && !w.framed && now - w.shown_at < frame_wait) fit_frame(w);
+    bool presented = false;
+    if (w.shown) {
+      const bool changed = refresh_frame(*presenter, machine->display);
+      if (changed && hooks.changed) hooks.changed(*presenter);
+      if (changed || w.stale > 0) {
+        draw_frame(*presenter);
+        SDL_RenderPresent(w.renderer);
+        if (w.stale > 0) --w.stale;
+        presented = true;
+        if (changed && hooks.presented) hooks.presented(*presenter);
+      }
+    }
+    // With vsync the present itself waits for the display; without it the
+    // screen is looked at once a frame.
+    next_look = (presented && w.vsync) ? Clock::now() + frame / 2 : now + frame;
+    if (keys) next_look = std::min(next_look, Clock::now() + after_key);
+  }
+}
+
+}  // namespace hosts::sdl

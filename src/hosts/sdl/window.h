@@ -1,0 +1,42 @@
+#pragma once
+// The window's thread: opens the window, starts the game on a thread of its
+// own, and then runs SDL's events and shows the screen until the process ends.
+
+#include <functional>
+
+#include "hosts/sdl/recording_files.h"
+
+namespace platform {
+struct Machine;
+}
+
+namespace hosts::sdl {
+
+struct Presenter;
+
+// For benchmarks and tests: called on the window's thread.
+struct WindowHooks {
+  std::function<void(const Presenter&)> changed;    // a changed frame read, before it is drawn
+  std::function<void(const Presenter&)> presented;  // after each changed frame is presented
+};
+
+// How the window starts.
+struct WindowStart {
+  bool fullscreen = false;
+  Recording recording;  // --record or --replay
+};
+
+// The smallest window the window manager lets the player make.
+inline constexpr int minimum_width = 640;
+inline constexpr int minimum_height = 480;
+
+// Never returns: the process ends with the game's exit status, with 0 when
+// the window is closed, and with 1 (after one line on standard error) when
+// no window can be opened, SDL's offscreen or dummy driver included unless
+// SDL_VIDEODRIVER asked for it. With a recording to write, the game is
+// written to it as it goes; with one to play, the game plays it and the
+// viewer's keys are ignored, but Esc, which ends the program with status 0.
+[[noreturn]] void run_window_host(const std::function<void(platform::Machine&)>& game,
+                                  const WindowHooks& hooks = {}, const WindowStart& start = {});
+
+}  // namespace hosts::sdl

@@ -1,0 +1,119 @@
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+
+#include "platform/display.h"
+#include "platform/timing.h"
+
+// The page's side of the host lives in page/voldram-page.js as Module.page.
+
+// clang-format off
+EM_JS(double, page_now_ms, (), { return performance.now(); });
+
+// Milliseconds since local midnight.
+EM_JS(double, page_ms_of_day, (), {
+  const d = new Date();
+  return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
+         d.getMilliseconds();
+});
+
+// Gives the page back to the browser until `ms` have passed (none: no
+// limit) or, when `keys` is set, until a key press.
+EM_ASYNC_JS(void, page_wait, (double ms, int keys), {
+  await Module.page.wait(ms, keys !== 0);
+});
+
+EM_JS(void, page_open, (), { Module.page.open(); });
+EM_JS(void, page_close, (), { Module.page.close(); });
+EM_JS(void, page_beep, (), { Module.page.beep(); });
+EM_JS(void, page_ended, (int status), { Module.page.finish(status); });
+
+// The end: the game is suspended for good, and the page stays.
+EM_ASYNC_JS(void, page_stop, (), { await new Promise(() => {}); });
+// clang-format on
+
+namespace hosts::web {
+
+// The platform's records and services, which this host serves.
+using namespace platform;
+
+namespace {
+
+constexpr double ns_per_ms = 1e6;
+// Pacing shorter than this is carried on to the next pause: browser timers
+// do not fire sooner.
+constexpr double shortest_sleep_ms = 4.0;
+
+}  // namespace
+
+WebHost::WebHost() : start_ms_(page_now_ms()) {}
+
+double WebHost::ms_of_tick(std::uint64_t tick) const {
+  return start_ms_ + static_cast<double>(start_of_tick(tick).count()) / ns_per_ms;
+}
+
+void WebHost::open_display(const Display&) { page_open(); }
+
+void WebHost::close_display() { page_close(); }
+
+std::uint64_t WebHost::ticks() {
+  const double elapsed = page_now_ms() - start_ms_;
+  return ticks_in(std::chrono::nanoseconds(static_cast<std::int64_t>(elapsed * ns_per_ms)));
+}
+
+std::uint32_t WebHost::centiseconds_of_day() {
+  return centiseconds_at(
+      std::chrono::nanoseconds(static_cast<std::int64_t>(page_ms_of_day() * ns_per_ms)));
+}
+
+void WebHost::wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) {
+  if (platform::press_count(*keys_) != seen_presses) return;
+  const double ms = deadline ? ms_of_tick(*deadline) - page_now_ms() : -1.0;
+  if (deadline && ms <= 0) return;
+  page_wait(ms, 1);
+}
+
+void WebHost::wait_tick() {
+  const double ms = ms_of_tick(ticks() + 1) - page_now_ms();
+  page_wait(ms > 0 ? ms : 0, 0);
+}
+
+void WebHost::beep() { page_beep(); }
+
+void WebHost::pause(std::chrono::microseconds length) {
+  const double now = page_now_ms();
+  if (paced_until_ms_ < now) paced_until_ms_ = now;
+  paced_until_ms_ += static_cast<double>(length.count()) / 1000.0;
+  if (paced_until_ms_ - now >= shortest_sleep_ms) page_wait(paced_until_ms_ - now, 0);
+}
+
+void WebHost::exit_process(int status) {
+  // Deviation: a page has no process to end; the end is shown on the page,
+  // with the status kept there, and the game stays suspended.
+  page_ended(status);
+  for (;;) page_stop();
+}
+
+bool refresh_page_frame(PageFrame& frame, const Display& display) {
+  std::array<std::uint32_t, 256> colours;
+  for (int i = 0; i < 256; ++i) {
+    // Red, green, blue and alpha in memory order; 6 bits widened to 8.
+    std::uint32_t rgba = 0xFF000000u;
+    for (int c = 0; c < 3; ++c) {
+      const std::uint32_t v = load_byte(display.palette.components[3 * i + c]) & 63u;
+      rgba |= ((v << 2) | (v >> 4)) << (8 * c);
+    }
+    colours[i] = rgba;
+  }
+  bool changed = !frame.have_frame;
+  const auto& bytes = display.framebuffer.bytes;
+  for (std::uint32_t i = 0; i < visible_bytes; ++i) {
+    const std::uint32_t rgba = colours[load_byte(bytes[i])];
+    changed |= rgba != frame.pixels[i];
+    frame.pixels[i] = rgba;
+  }
+  frame.have_frame = true;
+  return changed;
+}
+
+}  // namespace hosts::web

@@ -1,0 +1,68 @@
+// voldram.js and voldram.wasm: the game on a web page. The page calls the
+// exported functions below from its event handlers, between the game's
+// waits.
+
+#include <emscripten.h>
+
+#include <memory>
+#include <string_view>
+
+#include "hosts/web/key_map.h"
+#include "hosts/web/web_host.h"
+#include "main.h"
+#include "platform/machine.h"
+
+namespace {
+
+// What the page's handlers reach: the page calls in with no context of its
+// own. Set once before the game starts.
+struct PageGame {
+  hosts::web::WebHost host;
+  std::unique_ptr<platform::Machine> machine;
+  hosts::web::PageFrame frame;
+};
+PageGame* page_game = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+// One key-down event of the page; 1 when the game takes it, so that the
+// browser does nothing more with it.
+EMSCRIPTEN_KEEPALIVE int voldram_key_down(const char* key, int character, const char* code,
+                                          int modifiers) {
+  using hosts::web::KeyDownKind;
+  const hosts::web::KeyModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0,
+                                      (modifiers & 4) != 0, (modifiers & 8) != 0};
+  const auto down =
+      hosts::web::classify_key_down(key, static_cast<char32_t>(character), code, mods);
+  if (down.kind == KeyDownKind::browser || !page_game) return 0;
+  const bool queues = down.kind == KeyDownKind::queue;
+  platform::deliver_press(page_game->machine->keyboard, platform::KeyPress{queues, down.key});
+  return 1;
+}
+
+// The screen's pixels when they changed since the last call, else null.
+EMSCRIPTEN_KEEPALIVE const void* voldram_frame() {
+  if (!page_game) return nullptr;
+  auto& g = *page_game;
+  return hosts::web::refresh_page_frame(g.frame, g.machine->display) ? g.frame.pixels.data()
+                                                                     : nullptr;
+}
+
+// The "reduce flashing" switch, which the final stage's scenes read as they play.
+EMSCRIPTEN_KEEPALIVE void voldram_set_calm(int calm) {
+  if (page_game) page_game->machine->calm = calm != 0;
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  auto game = std::make_unique<PageGame>();
+  game->machine = std::make_unique<platform::Machine>(game->host);
+  game->host.bind(game->machine->keyboard);
+  // The page passes its switch as the program's argument.
+  game->machine->calm = argc > 1 && std::string_view(argv[1]) == "--calm";
+  page_game = game.get();
+  run_program(*game->machine);
+}

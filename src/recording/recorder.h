@@ -1,0 +1,69 @@
+#pragma once
+// A game written as it is played, in the event script that every player of
+// scripts plays to the same screens and the same end.
+//
+// The recorder stands between the host the game plays on and the game. The
+// tick clock the game sees moves only as the recording says (the ticks of a
+// block, the run-out of a limited wait), and a key press reaches the game
+// only where the recording can name the moment: at a block, or as a wait
+// begins. Until then the host's presses are held in the recorder's inbox,
+// which the host's own waits watch.
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/keys.h"
+
+namespace platform {
+struct Machine;
+}
+
+namespace recording {
+
+class Recorder final : public platform::Host {
+ public:
+  // Writes to `file` event by event, each flushed at once, so that a closed
+  // window or a crash loses nothing played. `heading` names the program and
+  // the date on the recording's first line. The inner host's waits must
+  // watch inbox().
+  Recorder(platform::Host& inner, std::FILE* file, const std::string& heading);
+
+  void bind(platform::Machine& machine) { machine_ = &machine; }
+
+  // The keyboard whose presses the inner host's waits watch.
+  platform::Keyboard& inbox() { return inbox_; }
+
+  // Any thread: one key press, held until the game looks.
+  void hold(const platform::KeyPress& press);
+
+  void open_display(const platform::Display& display) override { inner_.open_display(display); }
+  void close_display() override { inner_.close_display(); }
+  std::uint64_t ticks() override { return clock_; }
+  std::uint32_t centiseconds_of_day() override;
+  void wait_begins() override;
+  void wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) override;
+  void wait_tick() override;
+  void beep() override { inner_.beep(); }
+  void pause(std::chrono::microseconds length) override { inner_.pause(length); }
+  [[noreturn]] void exit_process(int status) override;
+  void trace(std::string_view line) override;
+  void report(std::string_view line) override;
+
+ private:
+  void write(const std::string& line);
+  void deliver(const platform::KeyPress& press, std::string_view verb);
+  std::optional<platform::KeyPress> take_held();
+
+  platform::Host& inner_;
+  std::FILE* file_;
+  platform::Machine* machine_ = nullptr;
+  std::uint64_t clock_ = 0;   // the game thread's only
+  platform::Keyboard inbox_;  // its lock also guards held_
+  std::deque<platform::KeyPress> held_;
+};
+
+}  // namespace recording

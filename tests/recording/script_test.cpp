@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "hosts/headless/script_host.h"
+#include "platform/machine.h"
+#include "platform/timing.h"
+#include "recording/script.h"
+
+using namespace platform;
+using namespace hosts::headless;
+using namespace recording;
+
+namespace {
+
+std::optional<std::deque<ScriptEvent>> parse(const std::string& text, ScriptError& error) {
+  std::istringstream in(text);
+  return parse_script(in, error);
+}
+
+}  // namespace
+
+TEST(Script, KeyNames) {
+  const struct {
+    const char* name;
+    bool queues;
+    Key key;
+  } cases[] = {
+      {"3", true, char_key('3')},
+      {"Enter", true, char_key(13)},
+      {"Space", true, char_key(' ')},
+      {"Shift", false, {}},
+      {"CapsLock", false, {}},
+      {"Ctrl+C", true, char_key(3)},
+      {"Ctrl+z", true, char_key(26)},
+      {"Ctrl+Enter", true, char_key(10)},
+      {"Ctrl+\\", true, char_key(28)},
+      {"Ctrl+]", true, char_key(29)},
+      {"Ctrl+Break", true, special_key(SpecialKey::ctrl_break)},
+      {"Ctrl+Left", true, special_key(SpecialKey::ctrl_left)},
+      {"F12", true, special_key(SpecialKey::function, 12)},
+      {"Shift+F3", true, special_key(SpecialKey::modified_function, 3)},
+      {"Alt+X", true, special_key(SpecialKey::alt_char, 'X')},
+      {"Alt+-", true, special_key(SpecialKey::alt_char, '-')},
+      {"Ctrl+2", true, special_key(SpecialKey::ctrl_2)},
+  };
+  for (const auto& c : cases) {
+    const auto press = press_from_name(c.name);
+    ASSERT_TRUE(press) << c.name;
+    EXPECT_EQ(press->queues, c.queues) << c.name;
+    if (c.queues) {
+      EXPECT_EQ(press->key, c.key) << c.name;
+    }
+  }
+  for (const char* bad : {"F13", "F0", "Ctrl+", "Enterr", "Alt+!", "", "Super"}) {
+    EXPECT_FALSE(press_from_name(bad)) << bad;
+  }
+}
+
+// Every press the window can deliver has a name that reads back as it.
+TEST(Script, EveryPressHasAName) {
+  std::vector<KeyPress> presses{KeyPress{false, {}}};
+  for (int c = 1; c <= 255; ++c) presses.push_back({true, char_key(static_cast<std::uint8_t>(c))});
+  for (int s = static_cast<int>(SpecialKey::up); s <= static_cast<int>(SpecialKey::other); ++s) {
+    const auto kind = static_cast<SpecialKey>(s);
+    if (kind == SpecialKey::function || kind == SpecialKey::modified_function) {
+      for (std::uint8_t n = 1; n <= 12; ++n) presses.push_back({true, special_key(kind, n)});
+    } else if (kind == SpecialKey::alt_char) {
+      for (const char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-=")) {
+        presses.push_back({true, special_key(kind, static_cast<std::uint8_t>(c))});
+      }
+    } else {
+      presses.push_back({true, special_key(kind)});
+    }
+  }
+  for (const KeyPress& p : presses) {
+    const std::string name = name_of_press(p);
+    const auto back = press_from_name(name);
+    ASSERT_TRUE(back) << name;
+    EXPECT_EQ(back->queues, p.queues) << name;
+    EXPECT_EQ(back->key, p.key) << name;
+  }
+  EXPECT_EQ(name_of_press({true, char_key(13)}), "Enter");
+  EXPECT_EQ(name_of_press({true, char_key(3)}), "Ctrl+C");
+  EXPECT_EQ(name_of_press({true, char_key(0x82)}), "Char-130");
+  for (const char* bad : {"Char-0", "Char-256", "Char-", "Char-1x"}) {
+    EXPECT_FALSE(press_from_name(bad)) << bad;
+  }
+}
+
+TEST(Script, EventsAndErrors) {
+  ScriptError error;
+  const auto events = parse("# comment\n\n  \t\nkey Esc\ntype 1 2\nticks 40\nsnap title\n", error);
+  ASSERT_TRUE(events);
+  ASSERT_EQ(events->size(), 6u);
+  EXPECT_EQ((*events)[2].name, "Space");
+  EXPECT_EQ((*events)[4].ticks, 40u);
+  EXPECT_EQ((*events)[5].name, "title");
+
+  const auto recorded = parse(
+      "clock 09:05:00.25\nahead Char-130\ntimeout\nscreen 00ff00FF00ff00ff\ntype 12\n", error);
+  ASSERT_TRUE(recorded);
+  ASSERT_EQ(recorded->size(), 6u);
+  EXPECT_EQ((*recorded)[0].ticks, 3270025u);
+  EXPECT_EQ((*recorded)[1].press.key, char_key(130));
+  EXPECT_EQ((*recorded)[2].kind, EventKind::timeout);
+  EXPECT_EQ((*recorded)[3].ticks, 0x00ff00ff00ff00ffu);
+  // Every event knows its line, for a replay's complaint.
+  EXPECT_EQ((*recorded)[5].line_number, 5);
+  EXPECT_EQ((*recorded)[5].line, "type 12");
+
+  for (const char* bad :
+       {"key\n", "ticks -1\n", "ticks 5x\n", "snap ../x\n", "jump 3\n", "key Foo\n", "ahead\n",
+        "clock 25:00:00.00\n", "timeout 3\n", "screen 12345\n", "screen 00ff00ff00ff00fg\n"}) {
+    EXPECT_FALSE(parse(std::string("key 1\n") + bad, error)) << bad;
+    EXPECT_EQ(error.line_number, 2) << bad;
+  }
+}
+
+TEST(Script, StartTime) {
+  EXPECT_EQ(parse_start_time("12:00:00.00"), 4320000u);
+  EXPECT_EQ(clock_text(4320000u), "12:00:00.00");
+  EXPECT_EQ(clock_text(8639999u), "23:59:59.99");
+  EXPECT_EQ(parse_start_time("23:59:59.99"), 8639999u);
+  EXPECT_EQ(parse_start_time("00:00:01"), 100u);
+  for (const char* bad : {"24:00:00.00", "12:60:00.00", "1:00:00.00", "12:00:00,00", "noon"}) {
+    EXPECT_FALSE(parse_start_time(bad)) << bad;
+  }
+}
+
+TEST(ScriptHost, EventsAtLimitedAndUnlimitedWaits) {
+  const struct {
+    const char* script;
+    std::int32_t seconds;
+    int status;  // -1: the wait returned
+    std::uint64_t clock;
+    std::size_t left;
+    std::vector<std::string> trace;
+    std::vector<std::string> snaps;
+  } cases[] = {
+      // A limited wait ends on a key that comes next, snaps on the way written.
+      {"snap a\nkey 1\n", 1, -1, 0, 0, {"wait_for_key 1", "key 1"}, {"a"}},
+      {"key Shift\n", 1, -1, 0, 0, {"wait_for_key 1", "key Shift"}, {}},
+      // Otherwise it runs out by itself and the events wait for the next block.
+      {"snap a\nticks 5\nkey 1\n", 1, -1, 18, 2, {"wait_for_key 1"}, {"a"}},
+      {"", 1, -1, 18, 0, {"wait_for_key 1"}, {}},
+      {"snap a\n", 3, -1, 55, 0, {"wait_for_key 3"}, {"a"}},
+      // An unlimited wait goes through ticks events to the next key.
+      {"ticks 5\nsnap a\nticks 2\nkey 1\nkey 2\n",
+       0,
+       -1,
+       7,
+       1,
+       {"wait_for_key 0", "ticks 5", "ticks 2", "key 1"},
+       {"a"}},
+      // ... and with nothing left the script has ended.
+      {"snap a\n", 0, 3, 0, 0, {"wait_for_key 0"}, {"a", "last"}},
+      {"ticks 4\n", -1, 3, 4, 0, {"wait_for_key -1", "ticks 4"}, {"last"}},
+  };
+  const auto root =
+      std::filesystem::temp_directory_path() / ("voldram-script-" + std::to_string(::getpid()));
+  int n = 0;
+  for (const auto& c : cases) {
+    ScriptError error;
+    auto events = parse(c.script, error);
+    ASSERT_TRUE(events) << c.script;
+    std::ostringstream trace;
+    std::ostringstream out;
+    ScriptOptions options;
+    options.trace = &trace;
+    options.out = &out;
+    options.snapshot_dir = root / std::to_string(n++) / "made";
+    ScriptHost host(std::move(*events), options);
+    auto m = std::make_unique<Machine>(host);
+    host.bind(*m);
+    int status = -1;
+    try {
+      wait_for_key(*m, c.seconds);
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, c.status) << c.script;
+    EXPECT_EQ(out.str(), status == 3 ? "script ended\n" : "") << c.script;
+    EXPECT_EQ(host.ticks(), c.clock) << c.script;
+    EXPECT_EQ(host.events_left(), c.left) << c.script;
+    std::vector<std::string> lines;
+    std::istringstream in(trace.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, c.trace) << c.script;
+    std::vector<std::string> snaps;
+    if (std::filesystem::exists(*options.snapshot_dir)) {
+      for (const auto& entry : std::filesystem::directory_iterator(*options.snapshot_dir)) {
+        snaps.push_back(entry.path().stem().string());
+      }
+    }
+    std::sort(snaps.begin(), snaps.end());
+    EXPECT_EQ(snaps, c.snaps) << c.script;
+  }
+  std::filesystem::remove_all(root);
+}
+
+// A recording's events are met where they stand, and the game asking for
+// another event stops the replay, naming the script's line.
+TEST(ScriptHost, RecordedEventsStandWhereTheGameAsks) {
+  const std::string blank = digest_text(screen_digest(Display{}));
+  const struct {
+    std::string script;
+    const char* calls;  // k: wait_for_key(0), l: wait_for_key(1), t: time_of_day
+    int status;         // -1: every call returned
+    std::string seen;   // per call: key or out for a wait, the hundredths for a time
+    std::string err;
+    std::string queued;  // the characters left in the key queue
+  } cases[] = {
+      {"clock 10:00:00.50\n", "t", -1, "3600050 ", "", ""},
+      // A hand-written script leaves the time to the virtual clock...
+      {"key 1\n", "tk", -1, "4320000 key ", "", "1"},
+      // ... a recording gives every reading of it.
+      {"clock 10:00:00.50\nkey 1\n", "tt", 3, "3600050 ",
+       "line 2: key 1: the game reads the time of day here", ""},
+      {"clock 10:00:00.00\n", "tt", 3, "3600000 ", "", ""},
+      {"clock 10:00:00.50\n", "k", 3, "",
+       "line 1: clock 10:00:00.50: the game waits for a key here", ""},
+      {"timeout\nkey 1\n", "lk", -1, "out key ", "", "1"},
+      {"timeout\n", "k", 3, "", "line 1: timeout: the game waits for a key with no time limit here",
+       ""},
+      // A key typed ahead arrives as the wait begins and does not end it.
+      {"ahead 1\nkey 2\n", "l", -1, "key ", "", "12"},
+      {"ahead 1\n", "t", 3, "", "line 1: ahead 1: the game reads the time of day here", ""},
+      {"ticks 3\nahead 2\n", "k", 3, "", "line 2: ahead 2: the game waits for a key here", ""},
+      {"screen " + blank + "\nkey 1\n", "k", -1, "key ", "", "1"},
+      {"type 3\nscreen 0000000000000001\nkey 1\n", "kk", 3, "key ",
+       "line 2: screen 0000000000000001: the screen differs (the game shows " + blank + ")", "3"},
+  };
+  for (const auto& c : cases) {
+    ScriptError error;
+    auto events = parse(c.script, error);
+    ASSERT_TRUE(events) << c.script;
+    std::ostringstream out;
+    std::ostringstream err;
+    ScriptOptions options;
+    options.out = &out;
+    options.err = &err;
+    ScriptHost host(std::move(*events), options);
+    auto m = std::make_unique<Machine>(host);
+    host.bind(*m);
+    int status = -1;
+    std::string seen;
+    try {
+      for (const char* call = c.calls; *call; ++call) {
+        if (*call == 't') {
+          seen += std::to_string(std::lround(time_of_day(*m) * 100.0)) + " ";
+        } else {
+          const std::uint32_t before = press_count(m->keyboard);
+          wait_for_key(*m, *call == 'l' ? 1 : 0);
+          seen += press_count(m->keyboard) != before ? "key " : "out ";
+        }
+      }
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, c.status) << c.script;
+    EXPECT_EQ(seen, c.seen) << c.script;
+    EXPECT_EQ(err.str(), c.err.empty() ? "" : "voldram-replay: " + c.err + "\n") << c.script;
+    EXPECT_EQ(out.str(), status == 3 && c.err.empty() ? "script ended\n" : "") << c.script;
+    std::string queued;
+    while (const auto key = pop_key(m->keyboard)) queued += static_cast<char>(key->character);
+    EXPECT_EQ(queued, c.queued) << c.script;
+  }
+}
