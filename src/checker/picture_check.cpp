@@ -40,7 +40,8 @@ class CheckHost final : public platform::Host {
   std::uint64_t ticks() override { return clock_; }
   std::uint32_t centiseconds_of_day() override {
     constexpr std::uint64_t noon = 12 * 360000;
-    return static_cast<std::uint32_t>(noon + clock_ * platform::tick_divisor * 100 / platform::pit_hz);
+    return static_cast<std::uint32_t>(noon +
+                                      clock_ * platform::tick_divisor * 100 / platform::pit_hz);
   }
   void wait_event(std::uint32_t, std::optional<std::uint64_t>) override {
     platform::deliver_press(machine_->keyboard, platform::KeyPress{});
@@ -108,7 +109,8 @@ std::string file_kind(const std::string& name) {
   platform::InputFile file;
   std::array<std::uint8_t, 8> first{};
   if (platform::open_input_file(file, name) == 0) platform::peek_bytes(file, first.data(), 8);
-  if (first[0] == 0x89 && first[1] == 'P' && first[2] == 'N' && first[3] == 'G') return "a PNG picture";
+  if (first[0] == 0x89 && first[1] == 'P' && first[2] == 'N' && first[3] == 'G')
+    return "a PNG picture";
   if (first[0] == 0xFF && first[1] == 0xD8) return "a JPEG picture";
   if (first[0] == 'B' && first[1] == 'M') return "a BMP picture";
   if ((first[0] | 0x20) == 'g' && (first[1] | 0x20) == 'i' && (first[2] | 0x20) == 'f') {
@@ -178,11 +180,12 @@ struct Findings {
 void check_final_stage(const Reading& a, Findings& f) {
   const int entries = a.notes.images.empty() ? 0 : a.notes.images.back().table_entries;
   if (entries > 0 && entries < 256) {
-    f.lines.push_back("the final stage draws its rings, lines and fills in entries 0 to 255, and "
-                      "this picture's colour table sets only 0 to " +
-                      number(entries - 1) +
-                      ": the others show in the colours that map4.gif and the pictures before it "
-                      "left");
+    f.lines.push_back(
+        "the final stage draws its rings, lines and fills in entries 0 to 255, and "
+        "this picture's colour table sets only 0 to " +
+        number(entries - 1) +
+        ": the others show in the colours that map4.gif and the pictures before it "
+        "left");
   }
   const int tank_rings = hidden_rings(a, 50, 150);
   if (tank_rings >= 10) {
@@ -197,8 +200,9 @@ void check_final_stage(const Reading& a, Findings& f) {
                       "to 100) hardly show: the picture under them has their colours");
   }
   if (alike(a.palette, 14, 15)) {
-    f.lines.push_back("the combo's flashes fill the screen with entry 14 and then 15, which are "
-                      "alike here: the flashes do not show");
+    f.lines.push_back(
+        "the combo's flashes fill the screen with entry 14 and then 15, which are "
+        "alike here: the flashes do not show");
   }
 }
 
@@ -233,12 +237,13 @@ void check_painting(const Reading& a, const Reading& b, Findings& f) {
     const picture::ImageDescriptor& d = images[k].image;
     if (d.right <= screen_width && d.bottom <= screen_height) continue;
     std::string where = (images.size() > 1 ? "image " + number(k + 1) + " " : "the image ") +
-                        "at x " + number(d.left) + ", y " + number(d.top) + ", " +
-                        number(d.width) + " by " + number(d.height) + " pixels, ";
+                        "at x " + number(d.left) + ", y " + number(d.top) + ", " + number(d.width) +
+                        " by " + number(d.height) + " pixels, ";
     if (d.left >= screen_width || d.top >= screen_height) {
       f.lines.push_back(where + "lies outside the 320 by 200 screen: none of it is shown");
     } else {
-      f.lines.push_back(where + "reaches past the 320 by 200 screen: the part outside is not shown");
+      f.lines.push_back(where +
+                        "reaches past the 320 by 200 screen: the part outside is not shown");
     }
   }
   int unpainted = 0;
@@ -273,10 +278,12 @@ void check_painting(const Reading& a, const Reading& b, Findings& f) {
     ++count;
   }
   if (count > 0) {
-    const bool no_table = std::none_of(images.begin(), images.end(),
-                                       [](const picture::ImageNote& n) { return n.table_entries > 0; });
+    const bool no_table =
+        std::none_of(images.begin(), images.end(),
+                     [](const picture::ImageNote& n) { return n.table_entries > 0; });
     if (no_table) {
-      f.lines.push_back("has no colour table: it shows in the colours that the picture before left");
+      f.lines.push_back(
+          "has no colour table: it shows in the colours that the picture before left");
     } else {
       f.lines.push_back("draws with " + number(count) + " colour entries (from " + number(first) +
                         " to " + number(last) +
@@ -293,12 +300,14 @@ Findings check_one(const GamePicture& p) {
   if (reported(*a, "File Not Found")) {
     platform::InputFile file;
     if (platform::open_input_file(file, p.name) == platform::error_file_not_found) {
-      f.lines.push_back("missing: the game prints \"File Not Found\" over the screen before in "
-                        "its place (with --pack, it shows the game's own)");
+      f.lines.push_back(
+          "missing: the game prints \"File Not Found\" over the screen before in "
+          "its place (with --pack, it shows the game's own)");
     } else {
-      f.lines.push_back(std::string(file_size(p.name) == 0 ? "is empty" : "its first 16 bytes are all 0") +
-                        ", which the game takes for no file: it prints \"File Not Found\" over "
-                        "the screen before");
+      f.lines.push_back(
+          std::string(file_size(p.name) == 0 ? "is empty" : "its first 16 bytes are all 0") +
+          ", which the game takes for no file: it prints \"File Not Found\" over "
+          "the screen before");
     }
     return f;
   }
@@ -333,10 +342,11 @@ Findings check_one(const GamePicture& p) {
                       ") begins no GIF block: the game prints \"Unknown GIF extension type.\" "
                       "over the picture and reads no further");
   } else if (n.stop == picture::StopReason::bad_code) {
-    f.lines.push_back("image " + number(n.images.size()) + " (from byte " +
-                      number(n.images.back().offset) + ") holds a code that cannot be decoded, "
-                      "before byte " + number(n.stop_offset) +
-                      ": the game stops drawing it there, without a message");
+    f.lines.push_back(
+        "image " + number(n.images.size()) + " (from byte " + number(n.images.back().offset) +
+        ") holds a code that cannot be decoded, "
+        "before byte " +
+        number(n.stop_offset) + ": the game stops drawing it there, without a message");
   }
   check_painting(*a, *b, f);
   if (p.role != PictureRole::screen && !n.images.empty()) check_battle_screen(*a, *b, f);
@@ -368,7 +378,8 @@ std::vector<GamePicture> game_pictures() {
         stage.pacing.enemy_prelude ? PictureRole::final_battle : PictureRole::battle);
     for (std::size_t c = 0; c < stage.commands.size(); ++c) {
       const game::Scene& scene = stage.commands[c].scene;
-      if (!scene.picture.empty()) add(scene.picture, s + ", the " + command_names[c], PictureRole::screen);
+      if (!scene.picture.empty())
+        add(scene.picture, s + ", the " + command_names[c], PictureRole::screen);
     }
     if (!stage.enemy_normal.scene.picture.empty()) {
       add(stage.enemy_normal.scene.picture, s + ", the enemy's attack", PictureRole::screen);

@@ -30,7 +30,7 @@ struct PictureNotes {
   std::int16_t global_entries = 0;
   bool table_cut_short = false;  // the file ended inside a colour table
   StopReason stop = StopReason::none;
-  std::uint64_t stop_offset = 0;     // the byte where it stopped
+  std::uint64_t stop_offset = 0;  // the byte where it stopped
   std::uint8_t unknown_introducer = 0;
 };
 

@@ -138,7 +138,8 @@ BlockResult show_image(Machine& m, PictureSession& s, float frame_delay) {
   note_image(s, offset, image, local_table);
   prepare_screen(m, s);
   upload_palette(m, s);
-  if (decode_image(m, s, image, frame_delay) == DecodeResult::end_of_image) return BlockResult::go_on;
+  if (decode_image(m, s, image, frame_delay) == DecodeResult::end_of_image)
+    return BlockResult::go_on;
   note_stop(s, StopReason::bad_code, platform::file_position(s.file));
   return BlockResult::stop;
 }

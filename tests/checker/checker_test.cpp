@@ -63,7 +63,7 @@ Bytes read_file(const fs::path& path) {
 
 struct DamageCase {
   const char* what;
-  std::function<void()> damage;  // run in the copy of the game's pictures
+  std::function<void()> damage;    // run in the copy of the game's pictures
   std::vector<std::string> lines;  // each the start of a line, or a part of one after "..."
   bool playable;
 };
@@ -83,8 +83,10 @@ class CheckerTest : public PictureFolder {};
 TEST_F(CheckerTest, NamesWhatTheGameWouldMakeOfEachDamage) {
   const DamageCase cases[] = {
       {"the game's own", [] {}, {}, true},
-      {"missing", [] { fs::remove("map2.gif"); },
-       {"map2.gif: missing: the game prints \"File Not Found\""}, true},
+      {"missing",
+       [] { fs::remove("map2.gif"); },
+       {"map2.gif: missing: the game prints \"File Not Found\""},
+       true},
       {"cut in its data",
        [] {
          Bytes b = read_file("battle2.gif");
@@ -96,15 +98,24 @@ TEST_F(CheckerTest, NamesWhatTheGameWouldMakeOfEachDamage) {
        false},
       {"a PNG named .gif",
        [] { write_file("win1.gif", bytes("89 'PNG' 0d 0a 1a 0a 00 00 00 0d 'IHDR'")); },
-       {"win1.gif: a PNG picture, not a GIF: the game prints \"Not a GIF file.\""}, true},
-      {"a folder in a picture's place", [] { fs::remove("upgrade.gif"), fs::create_directory("upgrade.gif"); },
-       {"upgrade.gif: cannot be read: ...Path/File access error (error 75)"}, false},
-      {"empty", [] { write_file("ending.gif", {}); },
-       {"ending.gif: is empty, which the game takes for no file"}, true},
-      {"sixteen zero bytes", [] { write_file("intro1.gif", Bytes(16, 0)); },
-       {"intro1.gif: its first 16 bytes are all 0"}, true},
-      {"too small", [] { write_file("combo1.gif", solid_picture(colour_table(256), 3, 160, 100)); },
-       {"combo1.gif: leaves 48000 of the screen's 64000 pixels unpainted"}, true},
+       {"win1.gif: a PNG picture, not a GIF: the game prints \"Not a GIF file.\""},
+       true},
+      {"a folder in a picture's place",
+       [] { fs::remove("upgrade.gif"), fs::create_directory("upgrade.gif"); },
+       {"upgrade.gif: cannot be read: ...Path/File access error (error 75)"},
+       false},
+      {"empty",
+       [] { write_file("ending.gif", {}); },
+       {"ending.gif: is empty, which the game takes for no file"},
+       true},
+      {"sixteen zero bytes",
+       [] { write_file("intro1.gif", Bytes(16, 0)); },
+       {"intro1.gif: its first 16 bytes are all 0"},
+       true},
+      {"too small",
+       [] { write_file("combo1.gif", solid_picture(colour_table(256), 3, 160, 100)); },
+       {"combo1.gif: leaves 48000 of the screen's 64000 pixels unpainted"},
+       true},
       {"too large",
        [] {
          Bytes p = solid_picture(colour_table(256), 3);
@@ -131,7 +142,8 @@ TEST_F(CheckerTest, NamesWhatTheGameWouldMakeOfEachDamage) {
          b.back() = 0x01;
          write_file("map3.gif", b);
        },
-       {"map3.gif: byte ...(hexadecimal 01) begins no GIF block"}, true},
+       {"map3.gif: byte ...(hexadecimal 01) begins no GIF block"},
+       true},
       {"a battle screen in dark colours",
        [] {
          Bytes table(48, 0);
@@ -187,8 +199,8 @@ TEST_F(CheckerTest, TheExamplePackLacksOnlyWhatTheGameLendsIt) {
     lacking.insert(name);
   }
   // The stages' pictures are its own: the screens between them are the game's.
-  const std::set<std::string> screens{"intro1.gif", "map1.gif",    "map2.gif",  "map3.gif",
-                                      "map4.gif",   "win1.gif",    "win3.gif",  "upgrade.gif",
+  const std::set<std::string> screens{"intro1.gif", "map1.gif",  "map2.gif", "map3.gif",
+                                      "map4.gif",   "win1.gif",  "win3.gif", "upgrade.gif",
                                       "lose1.gif",  "ending.gif"};
   EXPECT_EQ(lacking, screens);
 }

@@ -16,10 +16,16 @@ TEST(Options, ParsesTheGnuForms) {
   } cases[] = {
       {{}, OptionsOutcome::play, {}, ""},
       {{"--fullscreen", "--calm"}, OptionsOutcome::play, {true, true, "", "", "", "", ""}, ""},
-      {{"--pictures", "some dir"}, OptionsOutcome::play, {false, false, "some dir", "", "", "", ""}, ""},
+      {{"--pictures", "some dir"},
+       OptionsOutcome::play,
+       {false, false, "some dir", "", "", "", ""},
+       ""},
       {{"--pictures=a=b"}, OptionsOutcome::play, {false, false, "a=b", "", "", "", ""}, ""},
       // The next word is the argument, whatever it looks like.
-      {{"--pictures", "--calm"}, OptionsOutcome::play, {false, false, "--calm", "", "", "", ""}, ""},
+      {{"--pictures", "--calm"},
+       OptionsOutcome::play,
+       {false, false, "--calm", "", "", "", ""},
+       ""},
       {{"--record", "r.txt", "--replay=p.txt"},
        OptionsOutcome::play,
        {false, false, "", "r.txt", "p.txt", "", ""},
@@ -29,7 +35,10 @@ TEST(Options, ParsesTheGnuForms) {
        {false, false, "", "", "", "winter", "my pack"},
        ""},
       // The later of two wins.
-      {{"--pictures=a", "--pictures=b"}, OptionsOutcome::play, {false, false, "b", "", "", "", ""}, ""},
+      {{"--pictures=a", "--pictures=b"},
+       OptionsOutcome::play,
+       {false, false, "b", "", "", "", ""},
+       ""},
       {{"--calm", "--help", "--bogus"}, OptionsOutcome::help, {}, ""},
       {{"--version"}, OptionsOutcome::version, {}, ""},
       {{"--bogus"}, OptionsOutcome::error, {}, "voldram: unknown option '--bogus'"},
@@ -71,8 +80,9 @@ TEST(Options, UsageNamesEveryOption) {
   const std::string usage = usage_text();
   EXPECT_TRUE(usage.starts_with("Usage: voldram [OPTION]...\n"));
   EXPECT_TRUE(usage.ends_with("\n"));
-  for (const char* name : {"--help", "--version", "--fullscreen", "--pictures DIR", "--calm",
-                           "--record FILE", "--replay FILE", "--pack DIR", "--check-pictures DIR"}) {
+  for (const char* name :
+       {"--help", "--version", "--fullscreen", "--pictures DIR", "--calm", "--record FILE",
+        "--replay FILE", "--pack DIR", "--check-pictures DIR"}) {
     EXPECT_NE(usage.find(std::string("\n  ") + name + " "), std::string::npos) << name;
   }
 }

@@ -289,8 +289,8 @@ TEST(Replay, TheExamplePackPlaysThroughWithTheGamesOwnPicturesForTheRest) {
   EXPECT_EQ(with_pack.err, "");  // no picture missing, none damaged
   EXPECT_NE(with_pack.out.find("picture ending.gif\nwait_for_key 0\n"), std::string::npos);
   EXPECT_TRUE(with_pack.out.ends_with("exit 0\n"));
-  const Outcome own = replay(own_run, pictures, winning_script(),
-                             {"--snapshots", own_run.path.string()});
+  const Outcome own =
+      replay(own_run, pictures, winning_script(), {"--snapshots", own_run.path.string()});
   EXPECT_EQ(own.status, 0) << own.err;
   const auto title = read_png(pack_run.path / "snaps/title.png");
   const auto own_title = read_png(own_run.path / "title.png");

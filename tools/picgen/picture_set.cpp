@@ -159,8 +159,8 @@ GifPicture package(const Scene& s, const PictureSpec& listing) {
 void by_night(Palette& palette) {
   for (std::size_t i = 16; i < palette.colours.size(); ++i) {
     const Rgb day = palette.colours[i];
-    const Rgb night = rgb(10 + day.r * 30 / 100, 14 + day.g * 38 / 100,
-                          std::min(255, 40 + day.b * 55 / 100));
+    const Rgb night =
+        rgb(10 + day.r * 30 / 100, 14 + day.g * 38 / 100, std::min(255, 40 + day.b * 55 / 100));
     const float keep = std::clamp((luminance(day) - 225.0f) / 30.0f, 0.0f, 1.0f);
     palette.colours[i] = mix(night, day, keep);
   }

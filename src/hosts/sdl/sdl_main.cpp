@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   if (!options.pack.empty()) {
     std::error_code ec;
     const fs::path folder = path_from_utf8(options.pack);
-    if (!fs::is_directory(folder, ec)) return usage_error("voldram: --pack: no folder " + options.pack);
+    if (!fs::is_directory(folder, ec))
+      return usage_error("voldram: --pack: no folder " + options.pack);
     pack = utf8_of(fs::absolute(folder, ec));
   }
   // Read or made before the window opens, so that a bad file says so at once.
