@@ -180,7 +180,7 @@ struct Findings {
 void check_final_stage(const Reading& a, Findings& f) {
   const int entries = a.notes.images.empty() ? 0 : a.notes.images.back().table_entries;
   if (entries > 0 && entries < 256) {
-    f.lines.push_back(
+    f.lines.emplace_back(
         "the final stage draws its rings, lines and fills in entries 0 to 255, and "
         "this picture's colour table sets only 0 to " +
         number(entries - 1) +
@@ -189,18 +189,20 @@ void check_final_stage(const Reading& a, Findings& f) {
   }
   const int tank_rings = hidden_rings(a, 50, 150);
   if (tank_rings >= 10) {
-    f.lines.push_back(number(tank_rings) +
-                      " of the 100 rings of the tank attack (around x 50, y 150, in entries 1 to "
-                      "100) hardly show: the picture under them has their colours");
+    f.lines.emplace_back(
+        number(tank_rings) +
+        " of the 100 rings of the tank attack (around x 50, y 150, in entries 1 to "
+        "100) hardly show: the picture under them has their colours");
   }
   const int enemy_rings = hidden_rings(a, 300, 150);
   if (enemy_rings >= 10) {
-    f.lines.push_back(number(enemy_rings) +
-                      " of the 100 rings of the enemy's attack (around x 300, y 150, in entries 1 "
-                      "to 100) hardly show: the picture under them has their colours");
+    f.lines.emplace_back(
+        number(enemy_rings) +
+        " of the 100 rings of the enemy's attack (around x 300, y 150, in entries 1 "
+        "to 100) hardly show: the picture under them has their colours");
   }
   if (alike(a.palette, 14, 15)) {
-    f.lines.push_back(
+    f.lines.emplace_back(
         "the combo's flashes fill the screen with entry 14 and then 15, which are "
         "alike here: the flashes do not show");
   }
@@ -208,8 +210,8 @@ void check_final_stage(const Reading& a, Findings& f) {
 
 void check_battle_screen(const Reading& a, const Reading& b, Findings& f) {
   if (std::abs(brightness(a.palette, 15) - brightness(a.palette, 0)) < 20) {
-    f.lines.push_back("the battle screen's text is printed in " + colour_of(a.palette, 15) +
-                      " on " + colour_of(a.palette, 0) + ", too alike to read");
+    f.lines.emplace_back("the battle screen's text is printed in " + colour_of(a.palette, 15) +
+                         " on " + colour_of(a.palette, 0) + ", too alike to read");
   }
   int other = 0;
   for (int y = 88; y <= 95; ++y) {
@@ -219,10 +221,10 @@ void check_battle_screen(const Reading& a, const Reading& b, Findings& f) {
     }
   }
   if (other > 0) {
-    f.lines.push_back("the command line (pixel rows 88 to 95, columns 0 to 127) has " +
-                      number(other) +
-                      " pixels of other entries than 0: the cursor and the typed command show "
-                      "in odd colours there, hard to read");
+    f.lines.emplace_back("the command line (pixel rows 88 to 95, columns 0 to 127) has " +
+                         number(other) +
+                         " pixels of other entries than 0: the cursor and the typed command show "
+                         "in odd colours there, hard to read");
   }
 }
 
@@ -230,7 +232,7 @@ void check_battle_screen(const Reading& a, const Reading& b, Findings& f) {
 void check_painting(const Reading& a, const Reading& b, Findings& f) {
   const auto& images = a.notes.images;
   if (images.empty()) {
-    f.lines.push_back("holds no image: the screen before stays as it was");
+    f.lines.emplace_back("holds no image: the screen before stays as it was");
     return;
   }
   for (std::size_t k = 0; k < images.size(); ++k) {
@@ -240,10 +242,10 @@ void check_painting(const Reading& a, const Reading& b, Findings& f) {
                         "at x " + number(d.left) + ", y " + number(d.top) + ", " + number(d.width) +
                         " by " + number(d.height) + " pixels, ";
     if (d.left >= screen_width || d.top >= screen_height) {
-      f.lines.push_back(where + "lies outside the 320 by 200 screen: none of it is shown");
+      f.lines.emplace_back(where + "lies outside the 320 by 200 screen: none of it is shown");
     } else {
-      f.lines.push_back(where +
-                        "reaches past the 320 by 200 screen: the part outside is not shown");
+      f.lines.emplace_back(where +
+                           "reaches past the 320 by 200 screen: the part outside is not shown");
     }
   }
   int unpainted = 0;
@@ -259,13 +261,13 @@ void check_painting(const Reading& a, const Reading& b, Findings& f) {
     }
   }
   if (unpainted > 0) {
-    f.lines.push_back("leaves " + number(unpainted) +
-                      " of the screen's 64000 pixels unpainted (within x " + number(x0) + " to " +
-                      number(x1) + ", y " + number(y0) + " to " + number(y1) +
-                      "): the screen before shows through there");
+    f.lines.emplace_back("leaves " + number(unpainted) +
+                         " of the screen's 64000 pixels unpainted (within x " + number(x0) +
+                         " to " + number(x1) + ", y " + number(y0) + " to " + number(y1) +
+                         "): the screen before shows through there");
   }
   if (a.notes.table_cut_short) {
-    f.lines.push_back("the file ends inside a colour table: the entries it lacks are black");
+    f.lines.emplace_back("the file ends inside a colour table: the entries it lacks are black");
   }
   // Entries the picture draws with and leaves as they were.
   int first = -1, last = -1, count = 0;
@@ -282,13 +284,14 @@ void check_painting(const Reading& a, const Reading& b, Findings& f) {
         std::none_of(images.begin(), images.end(),
                      [](const picture::ImageNote& n) { return n.table_entries > 0; });
     if (no_table) {
-      f.lines.push_back(
+      f.lines.emplace_back(
           "has no colour table: it shows in the colours that the picture before left");
     } else {
-      f.lines.push_back("draws with " + number(count) + " colour entries (from " + number(first) +
-                        " to " + number(last) +
-                        ") that its colour table does not set: they show in the colours that the "
-                        "picture before left");
+      f.lines.emplace_back(
+          "draws with " + number(count) + " colour entries (from " + number(first) + " to " +
+          number(last) +
+          ") that its colour table does not set: they show in the colours that the "
+          "picture before left");
     }
   }
 }
@@ -300,11 +303,11 @@ Findings check_one(const GamePicture& p) {
   if (reported(*a, "File Not Found")) {
     platform::InputFile file;
     if (platform::open_input_file(file, p.name) == platform::error_file_not_found) {
-      f.lines.push_back(
+      f.lines.emplace_back(
           "missing: the game prints \"File Not Found\" over the screen before in "
           "its place (with --pack, it shows the game's own)");
     } else {
-      f.lines.push_back(
+      f.lines.emplace_back(
           std::string(file_size(p.name) == 0 ? "is empty" : "its first 16 bytes are all 0") +
           ", which the game takes for no file: it prints \"File Not Found\" over "
           "the screen before");
@@ -312,9 +315,9 @@ Findings check_one(const GamePicture& p) {
     return f;
   }
   if (reported(*a, "Not a GIF file.")) {
-    f.lines.push_back(file_kind(p.name) +
-                      ", not a GIF: the game prints \"Not a GIF file.\" over the screen before "
-                      "and shows nothing of it");
+    f.lines.emplace_back(file_kind(p.name) +
+                         ", not a GIF: the game prints \"Not a GIF file.\" over the screen before "
+                         "and shows nothing of it");
     return f;
   }
   const picture::PictureNotes& n = a->notes;
@@ -324,25 +327,25 @@ Findings check_one(const GamePicture& p) {
     if (n.stop == picture::StopReason::data_ended && !n.images.empty()) {
       const std::uint64_t size = file_size(p.name);
       const bool cut = n.stop_offset >= size;
-      f.lines.push_back(
+      f.lines.emplace_back(
           "image " + number(n.images.size()) + " (from byte " + number(n.images.back().offset) +
           "): " +
           (cut ? "the file ends at byte " + number(size) + " in its data"
                : "its data ends at byte " + number(n.stop_offset - 1) + " with an empty block") +
           ", before its end code: the game ends there with the error report, " + error);
     } else {
-      f.lines.push_back("cannot be read: the game ends there with the error report, " + error);
+      f.lines.emplace_back("cannot be read: the game ends there with the error report, " + error);
     }
     return f;
   }
   if (n.stop == picture::StopReason::unknown_block) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02X", n.unknown_introducer);
-    f.lines.push_back("byte " + number(n.stop_offset) + " (hexadecimal " + hex +
-                      ") begins no GIF block: the game prints \"Unknown GIF extension type.\" "
-                      "over the picture and reads no further");
+    f.lines.emplace_back("byte " + number(n.stop_offset) + " (hexadecimal " + hex +
+                         ") begins no GIF block: the game prints \"Unknown GIF extension type.\" "
+                         "over the picture and reads no further");
   } else if (n.stop == picture::StopReason::bad_code) {
-    f.lines.push_back(
+    f.lines.emplace_back(
         "image " + number(n.images.size()) + " (from byte " + number(n.images.back().offset) +
         ") holds a code that cannot be decoded, "
         "before byte " +
