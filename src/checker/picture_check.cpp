@@ -208,8 +208,19 @@ void check_final_stage(const Reading& a, Findings& f) {
   }
 }
 
+// An entry the picture's tables leave as it was.
+bool entry_kept(const Reading& a, const Reading& b, int entry) {
+  return !std::equal(a.palette.begin() + 3 * entry, a.palette.begin() + 3 * entry + 3,
+                     b.palette.begin() + 3 * entry);
+}
+
 void check_battle_screen(const Reading& a, const Reading& b, Findings& f) {
-  if (std::abs(brightness(a.palette, 15) - brightness(a.palette, 0)) < 20) {
+  if (entry_kept(a, b, 0) || entry_kept(a, b, 15)) {
+    f.lines.emplace_back(
+        "the battle screen's text is printed in entry 15 on entry 0, and its "
+        "colour table does not set both: the text shows in the colours the "
+        "picture before left there");
+  } else if (std::abs(brightness(a.palette, 15) - brightness(a.palette, 0)) < 20) {
     f.lines.emplace_back("the battle screen's text is printed in " + colour_of(a.palette, 15) +
                          " on " + colour_of(a.palette, 0) + ", too alike to read");
   }
@@ -272,9 +283,7 @@ void check_painting(const Reading& a, const Reading& b, Findings& f) {
   // Entries the picture draws with and leaves as they were.
   int first = -1, last = -1, count = 0;
   for (int e = 0; e < 256; ++e) {
-    const bool kept = !std::equal(a.palette.begin() + 3 * e, a.palette.begin() + 3 * e + 3,
-                                  b.palette.begin() + 3 * e);
-    if (!kept || !used[e]) continue;
+    if (!entry_kept(a, b, e) || !used[e]) continue;
     if (first < 0) first = e;
     last = e;
     ++count;
@@ -287,11 +296,12 @@ void check_painting(const Reading& a, const Reading& b, Findings& f) {
       f.lines.emplace_back(
           "has no colour table: it shows in the colours that the picture before left");
     } else {
-      f.lines.emplace_back(
-          "draws with " + number(count) + " colour entries (from " + number(first) + " to " +
-          number(last) +
-          ") that its colour table does not set: they show in the colours that the "
-          "picture before left");
+      const std::string entries = count == 1 ? "entry " + number(first) + ", which"
+                                             : number(count) + " entries (from " + number(first) +
+                                                   " to " + number(last) + "), which";
+      f.lines.emplace_back("draws in " + entries +
+                           " its colour table does not set: they show in the colours that the "
+                           "picture before left");
     }
   }
 }

@@ -134,7 +134,8 @@ TEST_F(CheckerTest, NamesWhatTheGameWouldMakeOfEachDamage) {
          p = p + image_block(literal_image(0, 0, 8, 8, pixels, 0, 3)) + trailer;
          write_file("enemy1.gif", p);
        },
-       {"enemy1.gif: leaves 63936", "enemy1.gif: draws with 1 colour entries (from 5 to 5) that"},
+       {"enemy1.gif: leaves 63936",
+        "enemy1.gif: draws in entry 5, which its colour table does not set"},
        true},
       {"an unknown block",
        [] {
@@ -152,6 +153,11 @@ TEST_F(CheckerTest, NamesWhatTheGameWouldMakeOfEachDamage) {
        },
        {"battle1.gif: the battle screen's text is printed in entry 15 (0, 0, 0 of 63) on entry 0",
         "battle1.gif: the command line (pixel rows 88 to 95, columns 0 to 127) has 1024 pixels"},
+       true},
+      {"a battle screen of four colours",
+       [] { write_file("battle3.gif", solid_picture(colour_table(4), 0)); },
+       {"battle3.gif: the battle screen's text is printed in entry 15 on entry 0, and its colour "
+        "table does not set both"},
        true},
       {"a final stage of sixteen colours",
        [] { write_file("endbatt.gif", solid_picture(colour_table(16), 0)); },
