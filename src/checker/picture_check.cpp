@@ -242,6 +242,9 @@ void check_battle_screen(const Reading& a, const Reading& b, Findings& f) {
 // The screen and palette the picture leaves, from the two readings.
 void check_painting(const Reading& a, const Reading& b, Findings& f) {
   const auto& images = a.notes.images;
+  if (a.notes.table_cut_short) {
+    f.lines.emplace_back("the file ends inside a colour table: the entries it lacks are black");
+  }
   if (images.empty()) {
     f.lines.emplace_back("holds no image: the screen before stays as it was");
     return;
@@ -276,9 +279,6 @@ void check_painting(const Reading& a, const Reading& b, Findings& f) {
                          " of the screen's 64000 pixels unpainted (within x " + number(x0) +
                          " to " + number(x1) + ", y " + number(y0) + " to " + number(y1) +
                          "): the screen before shows through there");
-  }
-  if (a.notes.table_cut_short) {
-    f.lines.emplace_back("the file ends inside a colour table: the entries it lacks are black");
   }
   // Entries the picture draws with and leaves as they were.
   int first = -1, last = -1, count = 0;

@@ -96,6 +96,14 @@ TEST_F(CheckerTest, NamesWhatTheGameWouldMakeOfEachDamage) {
        {"battle2.gif: image 1 (from byte ...the file ends at byte",
         "battle2.gif: ...the error report, Illegal function call (error 5)"},
        false},
+      {"cut in its colour table",
+       [] {
+         Bytes b = read_file("win3.gif");
+         b.resize(13 + 300);
+         write_file("win3.gif", b);
+       },
+       {"win3.gif: the file ends inside a colour table", "win3.gif: holds no image"},
+       true},
       {"a PNG named .gif",
        [] { write_file("win1.gif", bytes("89 'PNG' 0d 0a 1a 0a 00 00 00 0d 'IHDR'")); },
        {"win1.gif: a PNG picture, not a GIF: the game prints \"Not a GIF file.\""},
