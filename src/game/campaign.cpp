@@ -25,16 +25,16 @@ void show_and_wait(platform::Machine& m, std::string_view name) {
 
 void run_campaign(platform::Machine& m) {
   platform::set_graphics_mode(m);
-  show_and_wait(m, "intro1.gif");
+  show_and_wait(m, title_picture);
   platform::clear_screen(m);  // the only clear of the run
-  show_and_wait(m, "map1.gif");
+  show_and_wait(m, first_map_picture);
 
   PartyState state;
   EffectCounters effects;  // carried across stages, never reset
   for (const StageSpec& stage : stage_table) {
     state = stage.start;
     if (run_battle(m, stage, state, effects) == BattleOutcome::Defeat) {
-      show_and_wait(m, "lose1.gif");
+      show_and_wait(m, defeat_picture);
       return;
     }
     for (const ScreenStep& step : stage.victory_screens) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "picture/notes.h"
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -152,6 +153,10 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
       platform::fatal_error(m, s.file.failure, platform::FaultSite::picture_data, s.file_name);
     }
     if (size == 0) {
+      if (s.notes) {
+        s.notes->stop = StopReason::data_ended;
+        s.notes->stop_offset = platform::file_position(s.file);
+      }
       platform::fatal_error(m, platform::error_illegal_function_call,
                             platform::FaultSite::picture_data, s.file_name);
     }

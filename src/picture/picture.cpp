@@ -5,6 +5,7 @@
 #include <string>
 
 #include "picture/lzw.h"
+#include "picture/notes.h"
 #include "picture/session.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -56,6 +57,7 @@ void read_colour_table(PictureSession& s, std::uint8_t flags) {
   s.colour_count = static_cast<std::int16_t>(2 << (flags & table_size_bits));
   read_block(s, s.colour_table.data(), 3 * static_cast<std::size_t>(s.colour_count));
   s.table_in_force = true;
+  if (s.notes && s.file.end_reached) s.notes->table_cut_short = true;
 }
 
 void read_screen_descriptor(PictureSession& s) {
@@ -65,6 +67,10 @@ void read_screen_descriptor(PictureSession& s) {
   read_byte(s);  // background colour, ignored
   read_byte(s);  // pixel aspect ratio, ignored
   if (flags & table_follows) read_colour_table(s, flags);
+  if (s.notes) {
+    s.notes->global_table = (flags & table_follows) != 0;
+    s.notes->global_entries = s.notes->global_table ? s.colour_count : std::int16_t{0};
+  }
 }
 
 // The label and every data sub-block up to the empty one, unread.
@@ -77,7 +83,7 @@ void skip_extension(PictureSession& s) {
   }
 }
 
-ImageDescriptor read_image_descriptor(PictureSession& s) {
+ImageDescriptor read_image_descriptor(PictureSession& s, bool& local_table) {
   ImageDescriptor image;
   image.left = read_word(s);
   image.top = read_word(s);
@@ -86,7 +92,8 @@ ImageDescriptor read_image_descriptor(PictureSession& s) {
   image.right = image.left + image.width;
   image.bottom = image.top + image.height;
   const std::uint8_t flags = read_byte(s);
-  if (flags & table_follows) read_colour_table(s, flags);
+  local_table = (flags & table_follows) != 0;
+  if (local_table) read_colour_table(s, flags);
   image.interlaced = (flags & interlace_flag) != 0;
   image.min_code_size = read_byte(s);
   return image;
@@ -111,26 +118,49 @@ void upload_palette(Machine& m, PictureSession& s) {
 
 enum class BlockResult { go_on, stop };
 
+void note_image(PictureSession& s, std::uint64_t offset, const ImageDescriptor& image,
+                bool local_table) {
+  if (!s.notes) return;
+  s.notes->images.push_back(
+      ImageNote{offset, image, s.table_in_force ? s.colour_count : std::int16_t{0}, local_table});
+}
+
+void note_stop(PictureSession& s, StopReason reason, std::uint64_t offset) {
+  if (!s.notes) return;
+  s.notes->stop = reason;
+  s.notes->stop_offset = offset;
+}
+
 BlockResult show_image(Machine& m, PictureSession& s, float frame_delay) {
-  const ImageDescriptor image = read_image_descriptor(s);
+  const std::uint64_t offset = platform::file_position(s.file) - 1;
+  bool local_table = false;
+  const ImageDescriptor image = read_image_descriptor(s, local_table);
+  note_image(s, offset, image, local_table);
   prepare_screen(m, s);
   upload_palette(m, s);
-  return decode_image(m, s, image, frame_delay) == DecodeResult::end_of_image ? BlockResult::go_on
-                                                                              : BlockResult::stop;
+  if (decode_image(m, s, image, frame_delay) == DecodeResult::end_of_image)
+    return BlockResult::go_on;
+  note_stop(s, StopReason::bad_code, platform::file_position(s.file));
+  return BlockResult::stop;
 }
 
 void read_blocks(Machine& m, PictureSession& s, float frame_delay) {
   for (;;) {
     check_file(m, s);
     if (s.file.end_reached) return;
-    switch (read_byte(s)) {
+    const std::uint8_t introducer = read_byte(s);
+    switch (introducer) {
       case 0: break;
       case image_introducer:
         if (show_image(m, s, frame_delay) == BlockResult::stop) return;
         break;
       case trailer: return;
       case extension_introducer: skip_extension(s); break;
-      default: loader_message(m, s, "Unknown GIF extension type."); return;
+      default:
+        if (s.notes) s.notes->unknown_introducer = introducer;
+        note_stop(s, StopReason::unknown_block, platform::file_position(s.file) - 1);
+        loader_message(m, s, "Unknown GIF extension type.");
+        return;
     }
   }
 }
@@ -138,12 +168,17 @@ void read_blocks(Machine& m, PictureSession& s, float frame_delay) {
 }  // namespace
 
 void show_picture(Machine& m, std::string& file_name, float frame_delay) {
+  show_picture(m, file_name, frame_delay, nullptr);
+}
+
+void show_picture(Machine& m, std::string& file_name, float frame_delay, PictureNotes* notes) {
   m.host.trace("picture " + file_name);
   if (file_name.find('.') == std::string::npos) file_name += ".GIF";
 
   // The file closes and the tables go when the session does, on every return.
   PictureSession s;
   s.file_name = file_name;
+  s.notes = notes;
   s.tables.reset(new (std::nothrow) LzwTables);
   if (!s.tables) {
     platform::fatal_error(m, platform::error_out_of_memory, platform::FaultSite::picture_tables,
@@ -155,7 +190,7 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay) {
   s.tables->suffix.fill(0);
   s.tables->stack.fill(0);
 
-  const int opened = platform::open_input_file(s.file, file_name);
+  const int opened = platform::open_input_file(s.file, file_name, m.pack_folder);
   if (opened == platform::error_file_not_found) {
     loader_message(m, s, "File Not Found");
     return;

@@ -15,4 +15,11 @@ namespace picture {
 // screen with one line, and the call returns; the caller carries on.
 void show_picture(platform::Machine& m, std::string& file_name, float frame_delay);
 
+struct PictureNotes;
+
+// The same call, noting in `notes` (when given) the file's images, its
+// colour tables and where it stopped, for the picture checker.
+void show_picture(platform::Machine& m, std::string& file_name, float frame_delay,
+                  PictureNotes* notes);
+
 }  // namespace picture

@@ -11,6 +11,8 @@
 
 namespace picture {
 
+struct PictureNotes;
+
 inline constexpr std::uint32_t lzw_table_size = 4096;  // codes 0 to 4095
 inline constexpr std::uint32_t string_length_bits = 20;
 inline constexpr std::uint32_t string_length_mask = (1U << string_length_bits) - 1;
@@ -82,6 +84,7 @@ struct PictureSession {
   std::uint16_t old_code = 0;
   std::uint16_t first_char = 0;
   ImageDecoding decoding;
+  PictureNotes* notes = nullptr;  // the checker's record of the call; none in play
 };
 
 // The reads of the picture file: bytes past its end read as 0.

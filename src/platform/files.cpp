@@ -34,14 +34,20 @@ bool take_from_host(InputFile& file) {
   return false;
 }
 
-}  // namespace
+// A name without a folder part, so that it stays inside the folder it is
+// looked up in.
+bool plain_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\") == std::string_view::npos;
+}
 
-InputFile::~InputFile() { close_input_file(*this); }
-
-int open_input_file(InputFile& file, std::string_view name) {
+// Opens `path`, which ends in `name`, after the test of `name` alone: a
+// folder given by the player may hold what a file name may not.
+int open_named(InputFile& file, std::string_view name, std::string_view path) {
   close_input_file(file);
   file.next = 0;
   file.filled = 0;
+  file.buffer_offset = 0;
   file.host_end = false;
   file.failure = 0;
   file.end_reached = false;
@@ -50,7 +56,24 @@ int open_input_file(InputFile& file, std::string_view name) {
     file.buffer.reset(new (std::nothrow) std::uint8_t[file_buffer_size]);
     if (!file.buffer) return error_out_of_memory;
   }
-  return open_host_file(name, file.descriptor);
+  return open_host_file(path, file.descriptor);
+}
+
+}  // namespace
+
+InputFile::~InputFile() { close_input_file(*this); }
+
+int open_input_file(InputFile& file, std::string_view name) { return open_named(file, name, name); }
+
+int open_input_file(InputFile& file, std::string_view name, std::string_view pack_folder) {
+  if (!pack_folder.empty() && plain_name(name)) {
+    std::string path(pack_folder);
+    if (path.back() != '/' && path.back() != '\\') path += '/';
+    path += name;
+    const int opened = open_named(file, name, path);
+    if (opened != error_file_not_found) return opened;
+  }
+  return open_named(file, name, name);
 }
 
 void close_input_file(InputFile& file) {
@@ -59,6 +82,7 @@ void close_input_file(InputFile& file) {
 }
 
 bool refill_input_file(InputFile& file) {
+  file.buffer_offset += file.filled;
   file.next = 0;
   file.filled = 0;
   if (file.host_end || file.descriptor == no_host_file) return false;
@@ -71,6 +95,7 @@ void peek_bytes(InputFile& file, std::uint8_t* out, std::size_t count) {
     // Move what is left to the front and top the buffer up behind it.
     const std::size_t left = file.filled - file.next;
     std::memmove(file.buffer.get(), file.buffer.get() + file.next, left);
+    file.buffer_offset += file.next;
     file.next = 0;
     file.filled = left;
     while (file.filled < count && take_from_host(file)) {

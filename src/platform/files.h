@@ -25,6 +25,7 @@ struct InputFile {
   std::intptr_t descriptor = -1;           // the host's open file (a HostFile), -1 for none
   std::unique_ptr<std::uint8_t[]> buffer;  // file_buffer_size bytes
   std::size_t next = 0;                    // the unread bytes are buffer[next, filled)
+  std::uint64_t buffer_offset = 0;         // the file offset of buffer[0]
   std::size_t filled = 0;
   bool host_end = false;     // the host has no more bytes
   int failure = 0;           // error code of a failed host read, 0 if none
@@ -42,6 +43,18 @@ struct InputFile {
 // no such device, 72 an unreadable medium, 57 any other failure, 7 no memory for the buffer. Never
 // creates, alters or deletes a file.
 int open_input_file(InputFile& file, std::string_view name);
+
+// Opens `name` from `pack_folder` when that folder holds a file of the name
+// (in any letter case, as above), else from the current directory as
+// open_input_file does. The pack is asked only for a plain file name, without
+// a folder part, so it lends nothing but the files it holds; an empty
+// `pack_folder` is none. A file of the pack that exists but cannot be opened
+// is that failure, not a reason to fall back.
+int open_input_file(InputFile& file, std::string_view name, std::string_view pack_folder);
+
+// The offset in the file of the next byte to read (the file's size once a
+// read has run past its end).
+inline std::uint64_t file_position(const InputFile& file) { return file.buffer_offset + file.next; }
 
 void close_input_file(InputFile& file);
 

@@ -3,6 +3,8 @@
 // explicitly: the screen, the console, the keyboard and the generator, and
 // the host they run on.
 
+#include <string>
+
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/host.h"
@@ -24,6 +26,9 @@ struct Machine {
   // The player's choice to calm the final stage's flashes: the scenes drop
   // their holds after full-screen fills.
   bool calm = false;
+  // A folder whose pictures stand in for the game's own of the same names;
+  // empty for none.
+  std::string pack_folder;
 };
 
 }  // namespace platform

@@ -15,17 +15,30 @@ TEST(Options, ParsesTheGnuForms) {
     std::string error;  // for OptionsOutcome::error
   } cases[] = {
       {{}, OptionsOutcome::play, {}, ""},
-      {{"--fullscreen", "--calm"}, OptionsOutcome::play, {true, true, "", "", ""}, ""},
-      {{"--pictures", "some dir"}, OptionsOutcome::play, {false, false, "some dir", "", ""}, ""},
-      {{"--pictures=a=b"}, OptionsOutcome::play, {false, false, "a=b", "", ""}, ""},
+      {{"--fullscreen", "--calm"}, OptionsOutcome::play, {true, true, "", "", "", "", ""}, ""},
+      {{"--pictures", "some dir"},
+       OptionsOutcome::play,
+       {false, false, "some dir", "", "", "", ""},
+       ""},
+      {{"--pictures=a=b"}, OptionsOutcome::play, {false, false, "a=b", "", "", "", ""}, ""},
       // The next word is the argument, whatever it looks like.
-      {{"--pictures", "--calm"}, OptionsOutcome::play, {false, false, "--calm", "", ""}, ""},
+      {{"--pictures", "--calm"},
+       OptionsOutcome::play,
+       {false, false, "--calm", "", "", "", ""},
+       ""},
       {{"--record", "r.txt", "--replay=p.txt"},
        OptionsOutcome::play,
-       {false, false, "", "r.txt", "p.txt"},
+       {false, false, "", "r.txt", "p.txt", "", ""},
+       ""},
+      {{"--pack", "winter", "--check-pictures=my pack"},
+       OptionsOutcome::play,
+       {false, false, "", "", "", "winter", "my pack"},
        ""},
       // The later of two wins.
-      {{"--pictures=a", "--pictures=b"}, OptionsOutcome::play, {false, false, "b", "", ""}, ""},
+      {{"--pictures=a", "--pictures=b"},
+       OptionsOutcome::play,
+       {false, false, "b", "", "", "", ""},
+       ""},
       {{"--calm", "--help", "--bogus"}, OptionsOutcome::help, {}, ""},
       {{"--version"}, OptionsOutcome::version, {}, ""},
       {{"--bogus"}, OptionsOutcome::error, {}, "voldram: unknown option '--bogus'"},
@@ -58,6 +71,8 @@ TEST(Options, ParsesTheGnuForms) {
     EXPECT_EQ(parsed.options.pictures, c.options.pictures);
     EXPECT_EQ(parsed.options.record, c.options.record);
     EXPECT_EQ(parsed.options.replay, c.options.replay);
+    EXPECT_EQ(parsed.options.pack, c.options.pack);
+    EXPECT_EQ(parsed.options.check, c.options.check);
   }
 }
 
@@ -65,8 +80,9 @@ TEST(Options, UsageNamesEveryOption) {
   const std::string usage = usage_text();
   EXPECT_TRUE(usage.starts_with("Usage: voldram [OPTION]...\n"));
   EXPECT_TRUE(usage.ends_with("\n"));
-  for (const char* name : {"--help", "--version", "--fullscreen", "--pictures DIR", "--calm",
-                           "--record FILE", "--replay FILE"}) {
+  for (const char* name :
+       {"--help", "--version", "--fullscreen", "--pictures DIR", "--calm", "--record FILE",
+        "--replay FILE", "--pack DIR", "--check-pictures DIR"}) {
     EXPECT_NE(usage.find(std::string("\n  ") + name + " "), std::string::npos) << name;
   }
 }

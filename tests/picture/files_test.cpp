@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "gif_bytes.h"
 #include "platform/files.h"
@@ -183,4 +184,45 @@ TEST_F(FilesTest, ReadsAcrossTheBuffersEdge) {
   EXPECT_EQ(back, big);
   platform::read_file_byte(file);
   EXPECT_TRUE(file.end_reached);
+}
+
+// A pack lends a file only under a plain name it holds; a file of the pack
+// that cannot be opened is that failure, not the current directory's file.
+TEST_F(FilesTest, PackStandsInForTheFilesItHolds) {
+  namespace fs = std::filesystem;
+  fs::create_directories("pack/sub");
+  fs::create_directory("sub");
+  write_file("own.gif", bytes("'own'"));
+  write_file("both.gif", bytes("'own'"));
+  write_file("pack/both.gif", bytes("'pack'"));
+  write_file("pack/PACKED.GIF", bytes("'pack'"));
+  write_file("sub/deep.gif", bytes("'own'"));
+  write_file("pack/sub/deep.gif", bytes("'pack'"));
+  write_file("pack/deep.gif", bytes("'pack'"));
+  fs::create_directory("pack/dir.gif");
+  write_file("dir.gif", bytes("'own'"));
+  const struct {
+    const char* name;
+    int opened;
+    const char* first;  // the first bytes read
+  } cases[] = {
+      {"both.gif", 0, "pack"},
+      {"own.gif", 0, "own"},
+      {"packed.gif", 0, "pack"},
+      {"sub/deep.gif", 0, "own"},
+      {"none.gif", platform::error_file_not_found, ""},
+      {"dir.gif", platform::error_path_file_access, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& pack :
+         {std::string("pack"), std::string("pack/"), (fs::current_path() / "pack").string()}) {
+      platform::InputFile file;
+      ASSERT_EQ(platform::open_input_file(file, c.name, pack), c.opened) << pack;
+      if (c.opened != 0) continue;
+      std::string first(std::strlen(c.first), '\0');
+      platform::read_bytes(file, reinterpret_cast<std::uint8_t*>(first.data()), first.size());
+      EXPECT_EQ(first, c.first) << pack;
+    }
+  }
 }

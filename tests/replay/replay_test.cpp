@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path pictures = VOLDRAM_PICTURE_DIR;
+const fs::path night_pack = VOLDRAM_NIGHT_PACK_DIR;
 
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -257,6 +258,47 @@ TEST(Replay, GameEndWritesFinalPngAndExits0) {
   expect_snapshot_of(*final_png, t->machine->display);
   EXPECT_EQ(final_png->pixels, lose->pixels);
   EXPECT_FALSE(fs::exists(scratch.path / "last.png"));
+}
+
+// A whole campaign won, with a snapshot of the title and of the first battle
+// screen: the enemy's draws come from the script's clock, so they are the
+// same in every run.
+std::string winning_script() {
+  std::string s = "snap title\nkey Shift\nkey Shift\nsnap battle\n";
+  const auto commands = [](std::initializer_list<int> list, const std::string& before = "") {
+    std::string c;
+    for (const int n : list) c += before + "type " + std::to_string(n) + "\nkey Enter\n";
+    return c;
+  };
+  s += commands({5, 3, 3}) + "key Shift\nkey Shift\nkey Shift\n";
+  s += commands({5, 3, 3}) + "key Shift\nkey Shift\n";
+  s += commands({5, 3, 3, 4, 4}) + "key Shift\nkey Shift\nkey Shift\n";
+  s += commands({5, 3, 3, 4, 4, 6, 6, 6, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2}, "ticks 1\n");
+  return s + "key Shift\n";
+}
+
+TEST(Replay, TheExamplePackPlaysThroughWithTheGamesOwnPicturesForTheRest) {
+  ASSERT_TRUE(fs::exists(night_pack / "battle1.gif")) << "the example pack is missing";
+  ASSERT_FALSE(fs::exists(night_pack / "intro1.gif"));
+  Scratch own_run, pack_run;
+  fs::create_directory(pack_run.path / "snaps");
+  const Outcome with_pack = replay(pack_run, pictures, winning_script(),
+                                   {"--trace", "--pack", night_pack.string(), "--snapshots",
+                                    (pack_run.path / "snaps").string()});
+  EXPECT_EQ(with_pack.status, 0) << with_pack.err;
+  EXPECT_EQ(with_pack.err, "");  // no picture missing, none damaged
+  EXPECT_NE(with_pack.out.find("picture ending.gif\nwait_for_key 0\n"), std::string::npos);
+  EXPECT_TRUE(with_pack.out.ends_with("exit 0\n"));
+  const Outcome own =
+      replay(own_run, pictures, winning_script(), {"--snapshots", own_run.path.string()});
+  EXPECT_EQ(own.status, 0) << own.err;
+  const auto title = read_png(pack_run.path / "snaps/title.png");
+  const auto own_title = read_png(own_run.path / "title.png");
+  const auto battle = read_png(pack_run.path / "snaps/battle.png");
+  const auto own_battle = read_png(own_run.path / "battle.png");
+  ASSERT_TRUE(title && own_title && battle && own_battle);
+  EXPECT_EQ(title->pixels, own_title->pixels);  // the pack has no title of its own
+  EXPECT_NE(battle->palette[100].blue, own_battle->palette[100].blue);  // its battle is by night
 }
 
 TEST(Replay, TraceOfAShortWalk) {

@@ -1,6 +1,6 @@
 // The game's page in headless Chromium, against the headless runner's
 // snapshots of the same keys.
-//   node page_test.mjs SITE VOLDRAM_REPLAY
+//   node page_test.mjs SITE VOLDRAM_REPLAY [PACK]
 // Exit status 0 when every test passed.
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -9,7 +9,7 @@ import {
   canvasPixels, firstDifference, launch, openPage, replaySnapshots, serve, settled, state,
 } from './harness.mjs';
 
-const [site, replay] = process.argv.slice(2).map((p) => resolve(p));
+const [site, replay, pack] = process.argv.slice(2).map((p) => resolve(p));
 const fuzzSeconds = Number(process.env.VOLDRAM_WEB_FUZZ_SECONDS || 60);
 const pictures = join(site, 'pictures');
 
@@ -199,6 +199,40 @@ test('a damaged picture gives the fatal error report', async () => {
     rmSync(copy, { recursive: true, force: true });
   }
 });
+
+if (pack) {
+  test('a pack in the site\'s pack/ stands in for the pictures it lists, and only those', async () => {
+    const copy = mkdtempSync(join(tmpdir(), 'voldram-site-'));
+    const mixed = mkdtempSync(join(tmpdir(), 'voldram-mixed-'));
+    try {
+      cpSync(site, copy, { recursive: true });
+      cpSync(join(pack, 'battle1.gif'), join(copy, 'pack', 'battle1.gif'));
+      cpSync(join(pack, 'battle2.gif'), join(copy, 'pack', 'battle2.gif'));
+      // battle2.gif is in the folder but not on the list; the last line is
+      // no picture name and is never asked for.
+      writeFileSync(join(copy, 'pack', 'pictures.txt'), '# by night\nbattle1.gif\n../pictures/intro1.gif\n');
+      // The runner's screens of the same pictures: the game's own, battle1.gif the pack's.
+      cpSync(pictures, mixed, { recursive: true });
+      cpSync(join(pack, 'battle1.gif'), join(mixed, 'battle1.gif'));
+      const snaps = replaySnapshots(replay, mixed, 'snap title\nkey Space\nkey Space\nsnap battle\n');
+      const copied = await serve(copy);
+      const { page, errors } = await openPage(browser, copied.url);
+      await settled(page);
+      await expectScreen(page, snaps.title, 'the title, the game\'s own');
+      await page.keyboard.press('Space');
+      await settled(page);
+      await page.keyboard.press('Space');
+      await settled(page);
+      await expectScreen(page, snaps.battle, 'the first battle screen, the pack\'s');
+      noErrors(errors);
+      await page.close();
+      await copied.close();
+    } finally {
+      rmSync(copy, { recursive: true, force: true });
+      rmSync(mixed, { recursive: true, force: true });
+    }
+  });
+}
 
 // The keys of the whole table, as the player's fingers would hit them.
 const named = ['Enter', 'Backspace', 'Tab', 'Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft',

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the site with emscripten and runs the page tests on it.
-#   web_test.sh BUILD_WEB PICTURES VOLDRAM_REPLAY
+#   web_test.sh BUILD_WEB PICTURES VOLDRAM_REPLAY [PACK]
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
 build_web=$(realpath -m "$1")
 pictures=$(realpath "$2")
 replay=$(realpath "$3")
+pack=${4:+$(realpath "$4")}
 skip=77
 
 missing() {
@@ -26,4 +27,4 @@ trap 'rm -f "$log"' EXIT
     -DVOLDRAM_WEB_PICTURES="$pictures" && cmake --build "$build_web" -j 2
 } >"$log" 2>&1 || { cat "$log"; echo "FAIL: the site did not build"; exit 1; }
 cd "$here"
-node page_test.mjs "$build_web/site" "$replay"
+node page_test.mjs "$build_web/site" "$replay" ${pack:+"$pack"}

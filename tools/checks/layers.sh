@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an include crosses the layers, which run one way:
-#   hosts → main → game → picture → platform, and recording → platform.
+#   hosts → main → game → picture → platform, recording → platform, and
+#   checker → game (the picture checker, which the window program runs).
 # A host is included only by its own folder (no other host, no layer below),
 # SDL only inside the window host, emscripten only inside the page's host.
 # Tests may drive the hosts, so only src/ and tools/ are checked.
@@ -57,7 +58,7 @@ below() {
       *" $target "*) ;;
       *) report "$layer includes a layer above it or beside it: $hit" ;;
     esac
-  done < <(grep -rnE '^\s*#\s*include\s*"(main|game|picture|platform|recording|hosts)[/.]' \
+  done < <(grep -rnE '^\s*#\s*include\s*"(main|game|picture|platform|recording|checker|hosts)[/.]' \
     "$@" --include='*.h' --include='*.cpp' || true)
 }
 below platform "platform" src/platform
@@ -65,5 +66,6 @@ below picture "picture platform" src/picture
 below game "game picture platform" src/game
 below main "main game picture platform" src/main.h src/main.cpp
 below recording "recording platform" src/recording
+below checker "checker game picture platform" src/checker
 
 exit $status

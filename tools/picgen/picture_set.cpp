@@ -153,9 +153,44 @@ GifPicture package(const Scene& s, const PictureSpec& listing) {
   return g;
 }
 
+// Moonlight over the scenery's ramps: darker, bluer, the brightest lights
+// (flashes, fires) kept nearly as they were. Entries 0 to 15 stay: the text
+// of the battle screens and the final stage's fills are drawn in them.
+void by_night(Palette& palette) {
+  for (std::size_t i = 16; i < palette.colours.size(); ++i) {
+    const Rgb day = palette.colours[i];
+    const Rgb night =
+        rgb(10 + day.r * 30 / 100, 14 + day.g * 38 / 100, std::min(255, 40 + day.b * 55 / 100));
+    const float keep = std::clamp((luminance(day) - 225.0f) / 30.0f, 0.0f, 1.0f);
+    palette.colours[i] = mix(night, day, keep);
+  }
+}
+
+// The stages' own pictures: from battle1.gif to endbatt.gif in the listing.
+constexpr std::size_t first_stage_picture = 5;
+constexpr std::size_t last_stage_picture = 29;
+static_assert(kPictures[first_stage_picture].file_name == "battle1.gif");
+static_assert(kPictures[last_stage_picture].file_name == "endbatt.gif");
+
 }  // namespace
 
 const std::array<PictureSpec, 35>& picture_set() { return kPictures; }
+
+std::vector<std::string> write_night_pack(const std::filesystem::path& folder) {
+  std::vector<std::string> errors;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return {folder.string() + ": " + ec.message()};
+  for (std::size_t i = first_stage_picture; i <= last_stage_picture; ++i) {
+    const PictureSpec& listing = kPictures[i];
+    auto scene = new_scene(seed_of(listing.file_name));
+    listing.draw(*scene);
+    by_night(scene->palette);
+    if (std::string e = write_gif(folder / listing.file_name, package(*scene, listing)); !e.empty())
+      errors.push_back(e);
+  }
+  return errors;
+}
 
 GifPicture make_picture(const PictureSpec& listing) {
   auto scene = new_scene(seed_of(listing.file_name));

@@ -40,6 +40,11 @@ GifPicture make_picture(const PictureSpec& listing);
 // Writes all 35 files into the folder; returns the errors (empty on success).
 std::vector<std::string> write_all(const std::filesystem::path& folder);
 
+// The example picture pack: the pictures of the four stages (their battle
+// screens and scenes) drawn again by moonlight, and no other; the game's own
+// stand in for the rest. Returns the errors, as write_all does.
+std::vector<std::string> write_night_pack(const std::filesystem::path& folder);
+
 // ---- The art, one function per picture or per family ---------------------------
 
 enum class Moment {

@@ -52,6 +52,22 @@ for t in platform picture game; do
   tail -3 "$work/test_$t.out"
 done
 
+echo "the picture checker under Wine: the zip's pictures, and a copy cut short"
+mkdir "$work/cut"
+cp "$unpacked"/pictures/*.gif "$work/cut/"
+head -c 5000 "$unpacked/pictures/battle3.gif" >"$work/cut/battle3.gif"
+for folder in "$unpacked/pictures" "$work/cut"; do
+  status=0
+  (cd "$(dirname "$folder")" && "$wine" "$unpacked/voldram.exe" --check-pictures "$(basename "$folder")" \
+    >"$work/check.out" 2>"$work/check.err") || status=$?
+  summary=$(tail -1 "$work/check.out" | tr -d '\r')
+  case "$folder:$status:$summary" in
+    "$unpacked/pictures:0:pictures: of the 35 pictures, all read well; the game can be played through with them") ;;
+    "$work/cut:1:cut: "*"the game cannot be played through: battle3.gif ends it") ;;
+    *) fail "--check-pictures $folder: status $status: $(cat "$work/check.out" "$work/check.err")" ;;
+  esac
+done
+
 window_state() { "$tool" look "$window"; }
 shows() { "$tool" shows "$window" "$work/snaps/$1.png"; }
 

@@ -1,6 +1,6 @@
 // voldram-replay: runs the game on the scripted headless host.
 //   voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--calm]
-//                  [--start-time HH:MM:SS.CC]
+//                  [--start-time HH:MM:SS.CC] [--pack DIR]
 // Standard output: the trace, then "script ended" when the script ran out.
 // Standard error: the game's report lines ("voldram-replay: map2.gif: File
 // Not Found"), what was wrong with the arguments or the script, and where a
@@ -25,7 +25,7 @@ constexpr int usage_status = 2;
 int usage(const std::string& what) {
   std::cerr << "voldram-replay: " << what << "\n"
             << "usage: voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--calm] "
-               "[--start-time HH:MM:SS.CC]\n";
+               "[--start-time HH:MM:SS.CC] [--pack DIR]\n";
   return usage_status;
 }
 
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   options.report = &std::cerr;
   std::optional<std::string> script_path;
   bool calm = false;
+  std::string pack;  // the pictures of this folder in place of the current directory's
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
       calm = true;
     } else if (arg == "--script" && has_value) {
       script_path = argv[++i];
+    } else if (arg == "--pack" && has_value) {
+      pack = argv[++i];
     } else if (arg == "--snapshots" && has_value) {
       options.snapshot_dir = argv[++i];
     } else if (arg == "--start-time" && has_value) {
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
   ScriptHost host(std::move(*events), options);
   auto machine = std::make_unique<platform::Machine>(host);
   machine->calm = calm;
+  machine->pack_folder = pack;
   host.bind(*machine);
   try {
     run_program(*machine);

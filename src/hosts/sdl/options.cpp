@@ -1,12 +1,13 @@
 #include "hosts/sdl/options.h"
 
+#include <algorithm>
 #include <array>
 
 namespace hosts::sdl {
 
 namespace {
 
-enum class Kind { help, version, fullscreen, calm, pictures, record, replay };
+enum class Kind { help, version, fullscreen, calm, pictures, pack, check, record, replay };
 
 struct OptionRow {
   std::string_view name;
@@ -20,6 +21,9 @@ constexpr std::array option_table{
     OptionRow{"--version", Kind::version, "", "show the version and exit"},
     OptionRow{"--fullscreen", Kind::fullscreen, "", "start full screen"},
     OptionRow{"--pictures", Kind::pictures, "DIR", "read the pictures from DIR"},
+    OptionRow{"--pack", Kind::pack, "DIR", "play with DIR's pictures in place of the game's own"},
+    OptionRow{"--check-pictures", Kind::check, "DIR",
+              "say what the game would make of DIR's pictures, and exit"},
     OptionRow{"--calm", Kind::calm, "", "no more than three full-screen flashes a second"},
     OptionRow{"--record", Kind::record, "FILE", "write the game as it is played to FILE"},
     OptionRow{"--replay", Kind::replay, "FILE", "play the recording FILE back in the window"},
@@ -67,6 +71,8 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       case Kind::fullscreen: parsed.options.fullscreen = true; break;
       case Kind::calm: parsed.options.calm = true; break;
       case Kind::pictures: parsed.options.pictures = value; break;
+      case Kind::pack: parsed.options.pack = value; break;
+      case Kind::check: parsed.options.check = value; break;
       case Kind::record: parsed.options.record = value; break;
       case Kind::replay: parsed.options.replay = value; break;
     }
@@ -81,7 +87,7 @@ std::string usage_text() {
   for (const OptionRow& s : option_table) {
     std::string left = "  " + std::string(s.name);
     if (!s.argument.empty()) left += " " + std::string(s.argument);
-    left.resize(20, ' ');
+    left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
     text += left + std::string(s.help) + "\n";
   }
   return text;

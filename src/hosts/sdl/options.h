@@ -14,6 +14,8 @@ struct Options {
   std::string pictures;     // the pictures' folder; empty: looked for
   std::string record;       // a recording to write as the game is played; empty: none
   std::string replay;       // a recording to play back in the window; empty: none
+  std::string pack;         // a folder of pictures in place of the game's own; empty: none
+  std::string check;        // a folder whose pictures to check, with no window; empty: play
 };
 
 enum class OptionsOutcome { play, help, version, error };

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "checker/picture_check.h"
 #include "hosts/sdl/options.h"
 #include "hosts/sdl/picture_folder.h"
 #include "hosts/sdl/recording_files.h"
@@ -38,6 +39,24 @@ fs::path executable_dir() {
   return dir;
 }
 
+// --check-pictures: the checker's lines on standard output, with no window
+// and no video driver; 0 when the game can be played through with the
+// folder, 1 when a picture would end it.
+int check_pictures(const std::string& dir) {
+  std::error_code ec;
+  const fs::path folder = path_from_utf8(dir);
+  if (!fs::is_directory(folder, ec)) {
+    return usage_error("voldram: --check-pictures: no folder " + dir);
+  }
+  fs::current_path(folder, ec);
+  if (ec) return usage_error("voldram: --check-pictures: cannot use " + dir + ": " + ec.message());
+  const checker::CheckReport report = checker::check_pictures(dir);
+  std::string text;
+  for (const std::string& line : report.lines) text += line + "\n";
+  show_program_text(text, false);
+  return report.playable ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +71,16 @@ int main(int argc, char** argv) {
     case OptionsOutcome::play: break;
   }
   const Options& options = parsed.options;
+  if (!options.check.empty()) return check_pictures(options.check);
+  // The pack's folder, absolute: the pictures' folder becomes current below.
+  std::string pack;
+  if (!options.pack.empty()) {
+    std::error_code ec;
+    const fs::path folder = path_from_utf8(options.pack);
+    if (!fs::is_directory(folder, ec))
+      return usage_error("voldram: --pack: no folder " + options.pack);
+    pack = utf8_of(fs::absolute(folder, ec));
+  }
   // Read or made before the window opens, so that a bad file says so at once.
   auto recording = open_recording(options.record, options.replay);
   if (!recording) return usage_status;
@@ -68,8 +97,9 @@ int main(int argc, char** argv) {
   const std::string looked = pictures.found ? std::string() : looked_line(pictures);
 
   run_window_host(
-      [&options, &looked](platform::Machine& m) {
+      [&options, &looked, &pack](platform::Machine& m) {
         m.calm = options.calm;
+        m.pack_folder = pack;
         // Said once the window is there: with no display, that is all there is to say.
         if (!looked.empty()) m.host.report(looked);
         run_program(m);

@@ -1,6 +1,7 @@
-# cmake -DFROM=DIR -DPAGE=index.html -DTO=SITE -P copy_pictures.cmake: copies
-# the GIF pictures into SITE/pictures and writes SITE/index.html with their
-# names, by which the page fetches them.
+# cmake -DFROM=DIR [-DPACK=DIR] -DPAGE=index.html -DTO=SITE -P copy_pictures.cmake:
+# copies the GIF pictures into SITE/pictures and writes SITE/index.html with
+# their names, by which the page fetches them; puts the pack's pictures into
+# SITE/pack with the list pictures.txt, empty without a pack.
 if(NOT FROM OR NOT EXISTS ${FROM})
   message(FATAL_ERROR "no picture folder '${FROM}': set VOLDRAM_WEB_PICTURES")
 endif()
@@ -22,3 +23,18 @@ endforeach()
 file(READ ${PAGE} page)
 string(REPLACE "/* @PICTURES@ */" "${names}" page "${page}")
 file(WRITE ${TO}/index.html "${page}")
+
+file(REMOVE_RECURSE ${TO}/pack)
+file(MAKE_DIRECTORY ${TO}/pack)
+set(list "# The site's picture pack: one GIF of this folder a line, shown in place\n"
+         "# of the game's own picture of that name.\n")
+if(PACK)
+  file(GLOB pack RELATIVE ${PACK} ${PACK}/*.gif)
+  list(SORT pack)
+  foreach(p ${pack})
+    file(COPY ${PACK}/${p} DESTINATION ${TO}/pack)
+    list(APPEND list "${p}\n")
+  endforeach()
+endif()
+string(CONCAT list ${list})
+file(WRITE ${TO}/pack/pictures.txt "${list}")

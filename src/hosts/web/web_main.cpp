@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
   game->host.bind(game->machine->keyboard);
   // The page passes its switch as the program's argument.
   game->machine->calm = argc > 1 && std::string_view(argv[1]) == "--calm";
+  // The site's pack, which voldram-pack.js has put there.
+  std::error_code ec;
+  if (std::filesystem::is_directory("pack", ec)) game->machine->pack_folder = "pack";
   page_game = game.get();
   run_program(*game->machine);
 }

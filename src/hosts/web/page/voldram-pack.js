@@ -1,0 +1,30 @@
+// The site's picture pack: the GIF files that pack/pictures.txt names (one a
+// line; '#' starts a comment), fetched from pack/ beside pictures/ and put
+// into the game's folder pack/, whose pictures the game shows in place of
+// its own of the same names. Loaded after voldram-page.js, before the game.
+(() => {
+  // A plain picture name: nothing outside pack/ is ever asked for.
+  const plain = /^[A-Za-z0-9_-]+\.gif$/i;
+  const listed = fetch('pack/pictures.txt', { cache: 'no-cache' }).then(async (r) => {
+    if (!r.ok) return [];
+    const names = (await r.text()).split('\n').map((l) => l.replace(/#.*/, '').trim())
+      .filter((n) => plain.test(n));
+    const files = await Promise.all(names.map(async (name) => {
+      const p = await fetch('pack/' + encodeURIComponent(name), { cache: 'no-cache' });
+      return p.ok ? [name, new Uint8Array(await p.arrayBuffer())] : null;
+    }));
+    return files.filter((f) => f);
+  });
+  Module.preRun.push(() => {
+    Module.addRunDependency('pack');
+    const done = (files) => {
+      Module.FS.mkdir('pack');
+      for (const [name, data] of files) Module.FS.writeFile('pack/' + name, data);
+      Module.removeRunDependency('pack');
+    };
+    listed.then(done, (e) => {
+      console.warn('The picture pack could not be loaded: ' + e.message);
+      done([]);
+    });
+  });
+})();
