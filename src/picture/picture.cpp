@@ -113,7 +113,10 @@ enum class BlockResult { go_on, stop };
 
 BlockResult show_image(Machine& m, PictureSession& s, float frame_delay) {
   const ImageDescriptor image = read_image_descriptor(s);
-  prepare_screen(m, s);
+  if (!s.screen_prepared) {
+    prepare_screen(m, s);
+    platform::picture_painted(m, s.file_name);
+  }
   upload_palette(m, s);
   return decode_image(m, s, image, frame_delay) == DecodeResult::end_of_image ? BlockResult::go_on
                                                                               : BlockResult::stop;
@@ -155,6 +158,7 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay) {
   s.tables->suffix.fill(0);
   s.tables->stack.fill(0);
 
+  m.host.file_wanted(file_name);
   const int opened = platform::open_input_file(s.file, file_name);
   if (opened == platform::error_file_not_found) {
     loader_message(m, s, "File Not Found");

@@ -24,6 +24,9 @@ struct Machine {
   // The player's choice to calm the final stage's flashes: the scenes drop
   // their holds after full-screen fills.
   bool calm = false;
+  // The program has begun to end (a break, a fatal error): only its last
+  // key is still to come.
+  bool ending = false;
 };
 
 }  // namespace platform

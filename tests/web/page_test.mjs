@@ -168,8 +168,10 @@ test('the screen fills the window at 4:3, the game\'s keys stay the game\'s, the
   const wrong = prevented.filter(([k, p]) => ['Control', 'F12'].includes(k) ? false : !p);
   if (wrong.length) fail(`the browser also acted on ${JSON.stringify(wrong)}`);
   if (prevented.find(([k]) => k === 'F12')[1]) fail(`F12 was kept from the browser: ${JSON.stringify(prevented)}`);
-  // The "reduce flashing" switch starts the next game calm, after a reload too.
+  // The "reduce flashing" switch starts the next game calm, after a reload
+  // too (the Space above left the title: the page asks before it goes).
   await page.click('#calm');
+  page.once('dialog', (d) => d.accept());
   await page.reload({ waitUntil: 'load' });
   await settled(page);
   const calm = await page.evaluate(() => [document.getElementById('calm').checked, Module.arguments]);
@@ -197,6 +199,171 @@ test('a damaged picture gives the fatal error report', async () => {
     await copied.close();
   } finally {
     rmSync(copy, { recursive: true, force: true });
+  }
+});
+
+// The page's live region as lines.
+const narrated = (page) => page.evaluate(() =>
+  [...document.getElementById('narration').children].map((p) => p.textContent));
+
+test('the live region says each picture and then the text on it, as the game writes it', async () => {
+  const { page, errors } = await openPage(browser, url);
+  const live = await page.evaluate(() => document.getElementById('narration').getAttribute('aria-live'));
+  if (live !== 'polite') fail(`the narration is not a live region: ${live}`);
+  const expect = async (what, check) => {
+    await settled(page);
+    const lines = await narrated(page);
+    if (!check(lines)) fail(`${what}: the live region says ${JSON.stringify(lines)}`);
+  };
+  await expect('the title', (l) => l.length === 1 && /^Voldram\..*Press any key\.$/.test(l[0]));
+  await page.keyboard.press('Space');
+  await expect('the first map', (l) => l.join('|') === 'Map. Stage 1: the desert outpost. Press any key.');
+  await page.keyboard.press('Space');
+  const battle = (l) => l[0].startsWith('Battle, stage 1') && /^Tank Hp = +\d+/.test(l[1]) &&
+    l.includes('Chose command:') && l.includes('Use repair kit = 6');
+  await expect('the first battle screen', battle);
+  const before = await narrated(page);
+  await page.keyboard.type('12');
+  await expect('the command typed', (l) => battle(l) && l.length === before.length + 1 &&
+    /\b12$/.test(l[l.length - 1]));
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await expect('the break', (l) => l[l.length - 1] === 'Hit any key to return to system' &&
+    l[l.length - 2].endsWith('12*Break*'));
+  noErrors(errors);
+  await page.close();
+});
+
+test('closing the page asks first in a game, not on the title, after a break or at the end', async () => {
+  const { page, errors } = await openPage(browser, url);
+  let asked = 0;
+  page.on('dialog', (d) => { asked += d.type() === 'beforeunload' ? 1 : 0; d.accept(); });
+  const reload = async (what, ask) => {
+    // The browser asks only after the player has done something on the page.
+    await page.click('#screen');
+    const before = asked;
+    await page.reload({ waitUntil: 'load' });
+    if ((asked > before) !== ask) fail(`${what}: the page ${ask ? 'did not ask' : 'asked'} before leaving`);
+    await settled(page);
+  };
+  await settled(page);
+  await reload('on the title', false);
+  await page.keyboard.press('Space');
+  await settled(page);
+  await reload('on the first map', true);
+  for (const k of ['Space', 'Space']) {
+    await page.keyboard.press(k);
+    await settled(page);
+  }
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await settled(page);
+  await reload('after a break', false);
+  noErrors(errors);
+  await page.close();
+});
+
+test('the page loads with its progress shown, keeps keys typed meanwhile from harm, and names what failed to load', async () => {
+  // Each in a context of its own, where no offline copy answers before the
+  // network.
+  let context = await browser.createBrowserContext();
+  // The game's code held back: the page says it loads, and keys go nowhere.
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.setRequestInterception(true);
+  let release;
+  const held = new Promise((r) => { release = r; });
+  page.on('request', async (r) => {
+    if (r.url().includes('voldram.wasm')) await held;
+    r.continue();
+  });
+  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  const shown = await page.evaluate(() => [!document.getElementById('loading').hidden,
+    document.getElementById('loading-text').textContent]);
+  if (!shown[0] || !/Loading/.test(shown[1])) fail(`no loading shown: ${JSON.stringify(shown)}`);
+  for (const k of ['Space', 'Enter', '1', 'a', 'Backspace', 'Shift', 'F1']) await page.keyboard.press(k);
+  release();
+  const s = await settled(page);
+  if (!s.shown || s.ended) fail(`the game did not start after the held load: ${JSON.stringify(s)}`);
+  if (!(await page.evaluate(() => document.getElementById('loading').hidden))) fail('the loading stays shown');
+  noErrors(errors);
+  await page.close();
+
+  // A load that fails, and a browser without WebAssembly: the player's words.
+  const cases = [
+    ['voldram.wasm', (p) => p.setRequestInterception(true).then(() => p.on('request', (r) =>
+      (r.url().includes('voldram.wasm') ? r.abort() : r.continue()))), /voldram\.wasm did not arrive/],
+    ['voldram.js', (p) => p.setRequestInterception(true).then(() => p.on('request', (r) =>
+      (/voldram\.js\b/.test(r.url()) ? r.respond({ status: 404 }) : r.continue()))), /voldram\.js did not arrive/],
+    ['WebAssembly', (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }), /lacks WebAssembly/],
+  ];
+  for (const [what, spoil, words] of cases) {
+    await context.close();
+    context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    const thrown = [];
+    p.on('pageerror', (e) => thrown.push(String(e)));
+    await spoil(p);
+    await p.goto(url, { waitUntil: 'load' });
+    await p.waitForFunction(() => document.getElementById('message').classList.contains('shown'), { timeout: 30000 })
+      .catch(() => fail(`${what}: no message`));
+    const text = await p.evaluate(() => document.getElementById('message-text').textContent);
+    if (!words.test(text) || /abort|undefined|TypeError/i.test(text)) fail(`${what}: the message is "${text}"`);
+    if (thrown.length) fail(`${what}: the page threw ${thrown.join('; ')}`);
+    await p.close();
+  }
+  await context.close();
+});
+
+test('from a subfolder, the page is installable and plays offline after one visit', async () => {
+  const root = mkdtempSync(join(tmpdir(), 'voldram-host-'));
+  try {
+    cpSync(site, join(root, 'games', 'voldram'), { recursive: true });
+    const snaps = replaySnapshots(replay, pictures, 'snap title\nkey Space\nsnap map\nkey Space\nsnap battle\n');
+    const host = await serve(root);
+    const where = host.url + 'games/voldram/';
+    const { page, errors } = await openPage(browser, where);
+    await settled(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null || true);
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    if (installabilityErrors.length) fail(`not installable: ${JSON.stringify(installabilityErrors)}`);
+    const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    const sizes = manifest.icons.map((i) => `${i.sizes} ${i.purpose}`);
+    for (const want of ['192x192 any', '512x512 any', '512x512 maskable']) {
+      if (!sizes.includes(want)) fail(`the manifest has no ${want} icon: ${JSON.stringify(sizes)}`);
+    }
+    // The network gone: the browser's own offline mode, and no server either.
+    await host.close();
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await settled(page);
+    await expectScreen(page, snaps.title, 'the title offline');
+    await page.keyboard.press('Space');
+    await settled(page);
+    await expectScreen(page, snaps.map, 'the first map offline');
+    await page.keyboard.press('Space');
+    await settled(page);
+    await expectScreen(page, snaps.battle, 'the first battle screen offline');
+    // Every picture of the game is there for the rest of it.
+    const missing = await page.evaluate(async () => {
+      const lost = [];
+      for (const name of voldramPictures) {
+        const r = await fetch(voldramFile('pictures/' + name)).catch(() => null);
+        if (!r || !r.ok) lost.push(name);
+      }
+      return lost;
+    });
+    if (missing.length) fail(`offline, these pictures are not there: ${missing.join(', ')}`);
+    noErrors(errors.filter((e) => !e.startsWith('request failed')));
+    await page.close();
+  } finally {
+    rmSync(root, { recursive: true, force: true });
   }
 });
 

@@ -1,8 +1,13 @@
-# cmake -DFROM=DIR -DPAGE=index.html -DTO=SITE -P copy_pictures.cmake: copies
-# the GIF pictures into SITE/pictures and writes SITE/index.html with their
-# names, by which the page fetches them.
+# cmake -DFROM=DIR -DICONS=DIR -DPAGE=PAGE_DIR -DTO=SITE -P copy_pictures.cmake:
+# copies the GIF pictures into SITE/pictures and the app's icons into SITE,
+# and writes SITE/index.html with the pictures' names, the app's manifest
+# and the service worker with the list of the site's files, all under the
+# build's name: a digest of every file the site serves.
 if(NOT FROM OR NOT EXISTS ${FROM})
   message(FATAL_ERROR "no picture folder '${FROM}': set VOLDRAM_WEB_PICTURES")
+endif()
+if(NOT ICONS OR NOT EXISTS ${ICONS}/icon-192.png)
+  message(FATAL_ERROR "no web icons in '${ICONS}': set VOLDRAM_WEB_ICONS")
 endif()
 file(GLOB pictures RELATIVE ${FROM} ${FROM}/*.gif)
 list(SORT pictures)
@@ -11,6 +16,15 @@ if(NOT pictures)
 endif()
 file(REMOVE_RECURSE ${TO}/pictures)
 file(MAKE_DIRECTORY ${TO}/pictures)
+set(icons icon-192.png icon-512.png icon-maskable-512.png)
+foreach(i ${icons})
+  file(COPY ${ICONS}/${i} DESTINATION ${TO})
+endforeach()
+configure_file(${PAGE}/manifest.webmanifest ${TO}/manifest.webmanifest COPYONLY)
+
+# Asked for under the build's name, and the rest as they are.
+set(named voldram.js voldram.wasm voldram-page.js voldram-offline.js)
+set(plain index.html manifest.webmanifest ${icons})
 set(names "")
 foreach(p ${pictures})
   file(COPY ${FROM}/${p} DESTINATION ${TO}/pictures)
@@ -18,7 +32,35 @@ foreach(p ${pictures})
     string(APPEND names ", ")
   endif()
   string(APPEND names "'${p}'")
+  list(APPEND named pictures/${p})
 endforeach()
-file(READ ${PAGE} page)
+
+set(digests "")
+foreach(f ${named} manifest.webmanifest ${icons})
+  file(SHA256 ${TO}/${f} d)
+  string(APPEND digests "${f} ${d}\n")
+endforeach()
+foreach(f index.html service-worker.js)
+  file(SHA256 ${PAGE}/${f} d)
+  string(APPEND digests "${f} ${d}\n")
+endforeach()
+string(SHA256 build "${digests}")
+string(SUBSTRING ${build} 0 16 build)
+
+set(files "")
+foreach(f ${named})
+  string(APPEND files "\n  '${f}?v=${build}',")
+endforeach()
+foreach(f ${plain})
+  string(APPEND files "\n  '${f}',")
+endforeach()
+string(APPEND files "\n")
+
+file(READ ${PAGE}/index.html page)
 string(REPLACE "/* @PICTURES@ */" "${names}" page "${page}")
+string(REPLACE "@BUILD@" "${build}" page "${page}")
 file(WRITE ${TO}/index.html "${page}")
+file(READ ${PAGE}/service-worker.js worker)
+string(REPLACE "@FILES@" "${files}" worker "${worker}")
+string(REPLACE "@BUILD@" "${build}" worker "${worker}")
+file(WRITE ${TO}/service-worker.js "${worker}")
