@@ -15,17 +15,24 @@ TEST(Options, ParsesTheGnuForms) {
     std::string error;  // for OptionsOutcome::error
   } cases[] = {
       {{}, OptionsOutcome::play, {}, ""},
-      {{"--fullscreen", "--calm"}, OptionsOutcome::play, {true, true, "", "", ""}, ""},
-      {{"--pictures", "some dir"}, OptionsOutcome::play, {false, false, "some dir", "", ""}, ""},
-      {{"--pictures=a=b"}, OptionsOutcome::play, {false, false, "a=b", "", ""}, ""},
+      {{"--fullscreen", "--calm"}, OptionsOutcome::play, {true, true, "", "", "", false}, ""},
+      {{"--pictures", "some dir"},
+       OptionsOutcome::play,
+       {false, false, "some dir", "", "", false},
+       ""},
+      {{"--pictures=a=b"}, OptionsOutcome::play, {false, false, "a=b", "", "", false}, ""},
       // The next word is the argument, whatever it looks like.
-      {{"--pictures", "--calm"}, OptionsOutcome::play, {false, false, "--calm", "", ""}, ""},
+      {{"--pictures", "--calm"}, OptionsOutcome::play, {false, false, "--calm", "", "", false}, ""},
       {{"--record", "r.txt", "--replay=p.txt"},
        OptionsOutcome::play,
-       {false, false, "", "r.txt", "p.txt"},
+       {false, false, "", "r.txt", "p.txt", false},
        ""},
+      {{"--narrate"}, OptionsOutcome::play, {false, false, "", "", "", true}, ""},
       // The later of two wins.
-      {{"--pictures=a", "--pictures=b"}, OptionsOutcome::play, {false, false, "b", "", ""}, ""},
+      {{"--pictures=a", "--pictures=b"},
+       OptionsOutcome::play,
+       {false, false, "b", "", "", false},
+       ""},
       {{"--calm", "--help", "--bogus"}, OptionsOutcome::help, {}, ""},
       {{"--version"}, OptionsOutcome::version, {}, ""},
       {{"--bogus"}, OptionsOutcome::error, {}, "voldram: unknown option '--bogus'"},
@@ -58,6 +65,7 @@ TEST(Options, ParsesTheGnuForms) {
     EXPECT_EQ(parsed.options.pictures, c.options.pictures);
     EXPECT_EQ(parsed.options.record, c.options.record);
     EXPECT_EQ(parsed.options.replay, c.options.replay);
+    EXPECT_EQ(parsed.options.narrate, c.options.narrate);
   }
 }
 

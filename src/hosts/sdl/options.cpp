@@ -6,7 +6,7 @@ namespace hosts::sdl {
 
 namespace {
 
-enum class Kind { help, version, fullscreen, calm, pictures, record, replay };
+enum class Kind { help, version, fullscreen, calm, narrate, pictures, record, replay };
 
 struct OptionRow {
   std::string_view name;
@@ -21,6 +21,8 @@ constexpr std::array option_table{
     OptionRow{"--fullscreen", Kind::fullscreen, "", "start full screen"},
     OptionRow{"--pictures", Kind::pictures, "DIR", "read the pictures from DIR"},
     OptionRow{"--calm", Kind::calm, "", "no more than three full-screen flashes a second"},
+    OptionRow{"--narrate", Kind::narrate, "",
+              "say each picture and the text on the screen on standard output"},
     OptionRow{"--record", Kind::record, "FILE", "write the game as it is played to FILE"},
     OptionRow{"--replay", Kind::replay, "FILE", "play the recording FILE back in the window"},
 };
@@ -66,6 +68,7 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       case Kind::version: parsed.outcome = OptionsOutcome::version; return parsed;
       case Kind::fullscreen: parsed.options.fullscreen = true; break;
       case Kind::calm: parsed.options.calm = true; break;
+      case Kind::narrate: parsed.options.narrate = true; break;
       case Kind::pictures: parsed.options.pictures = value; break;
       case Kind::record: parsed.options.record = value; break;
       case Kind::replay: parsed.options.replay = value; break;

@@ -14,6 +14,7 @@ struct Options {
   std::string pictures;     // the pictures' folder; empty: looked for
   std::string record;       // a recording to write as the game is played; empty: none
   std::string replay;       // a recording to play back in the window; empty: none
+  bool narrate = false;     // the screen in words on standard output
 };
 
 enum class OptionsOutcome { play, help, version, error };
