@@ -319,6 +319,34 @@ test('the page loads with its progress shown, keeps keys typed meanwhile from ha
   await context.close();
 });
 
+test('the game starts before the pictures, and a read of one not yet there waits for it', async () => {
+  const snaps = replaySnapshots(replay, pictures, 'key Space\nsnap map\n');
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.setRequestInterception(true);
+  let release;
+  const held = new Promise((r) => { release = r; });
+  page.on('request', async (r) => {
+    if (r.url().includes('map1.gif')) await held;
+    r.continue();
+  });
+  await page.goto(url, { waitUntil: 'load' });
+  await settled(page);
+  await page.keyboard.press('Space');
+  // The game reads the map as soon as the title is left, and waits there
+  // however long it takes.
+  await new Promise((r) => setTimeout(r, 300));
+  const waiting = await state(page);
+  if (waiting.waitingForKeys) fail('the game went on without its picture');
+  release();
+  await settled(page);
+  await expectScreen(page, snaps.map, 'the first map, once it arrived');
+  noErrors(errors);
+  await context.close();
+});
+
 test('from a subfolder, the page is installable and plays offline after one visit', async () => {
   const root = mkdtempSync(join(tmpdir(), 'voldram-host-'));
   try {
@@ -362,6 +390,47 @@ test('from a subfolder, the page is installable and plays offline after one visi
     if (missing.length) fail(`offline, these pictures are not there: ${missing.join(', ')}`);
     noErrors(errors.filter((e) => !e.startsWith('request failed')));
     await page.close();
+  } finally {
+    rmSync(root, { recursive: true, force: true });
+  }
+});
+
+test('a new build replaces the old one at the next load, online and then offline', async () => {
+  const root = mkdtempSync(join(tmpdir(), 'voldram-host-'));
+  try {
+    cpSync(site, root, { recursive: true });
+    const host = await serve(root);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(host.url, { waitUntil: 'load' });
+    await settled(page);
+    const old = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      return voldramBuild;
+    });
+    // The next build: every file named anew, as a change of any file does.
+    const renamed = 'a1b2c3d4e5f60718';
+    for (const file of ['index.html', 'service-worker.js']) {
+      writeFileSync(join(root, file), readFileSync(join(root, file), 'utf8').replaceAll(old, renamed));
+    }
+    const builds = () => page.evaluate(async () => [voldramBuild, (await caches.keys()).map((k) => k.split(' ').pop())]);
+    await page.reload({ waitUntil: 'load' });
+    await settled(page);
+    const [loaded] = await builds();
+    if (loaded !== renamed) fail(`the next load is still build ${loaded}`);
+    // Once the new worker has its copy, the old one is gone.
+    await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0].endsWith(b)), { timeout: 60000 }, renamed)
+      .catch(async () => fail(`the caches are ${JSON.stringify(await builds())}`));
+    await host.close();
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    const s = await settled(page);
+    const [offline] = await builds();
+    if (offline !== renamed || !s.shown) fail(`offline, the page is build ${offline}: ${JSON.stringify(s)}`);
+    const used = await page.evaluate(() => performance.getEntriesByType('resource')
+      .map((e) => e.name).filter((n) => n.includes('?v=') && !n.includes(voldramBuild)));
+    if (used.length) fail(`files of another build: ${used.join(', ')}`);
+    await context.close();
   } finally {
     rmSync(root, { recursive: true, force: true });
   }

@@ -87,6 +87,7 @@
     waitLimited: false,
     drawnWait: -1,
     frames: 0,
+    filesArrived: false,
     firstFrameAt: null,
     firstWaitDrawnAt: null,
     wake: null,
@@ -132,7 +133,9 @@
         framed = true;
         present();
         this.frames += 1;
-        if (this.firstFrameAt === null) this.firstFrameAt = performance.now();
+        // The first frame that shows the game's pictures, not the black of
+        // the screen before the first has arrived.
+        if (this.firstFrameAt === null && this.filesArrived) this.firstFrameAt = performance.now();
       }
       if (this.waits > 0) loading.hidden = true;
       if (this.waitingForKeys && this.drawnWait !== this.waits) {
@@ -174,7 +177,13 @@
     // The game's file `name` once it is in the file system: the pictures
     // arrive in the background, and a read of one waits for it.
     fileWanted(name) {
-      return pictureArrivals.get(name) || Promise.resolve();
+      if (!voldramPictures.includes(name)) return Promise.resolve();
+      const arrived = fetchPicture(name, 'high').then(() => { this.filesArrived = true; });
+      if (!backgroundStarted) {
+        backgroundStarted = true;
+        arrived.then(fetchTheRest);
+      }
+      return arrived;
     },
 
     // Whether closing the page would lose a game in progress.
@@ -298,39 +307,47 @@
 
   document.getElementById('again').addEventListener('click', () => location.reload());
 
-  // The pictures from the site's folder (index.html starts their fetches),
-  // each written into the game's current directory as it arrives: the game
-  // starts at once and waits only for a picture it reads before its time.
-  // A picture that cannot be had is missing for the game too.
-  const fileSystem = new Promise((resolve) => { page.fileSystemReady = resolve; });
-  const pictureArrivals = new Map(voldramPictures.map((name, i) => [name,
-    Promise.all([voldramPictureFetches[i], fileSystem]).then(async ([r]) => {
-      if (r.ok) Module.FS.writeFile(name, new Uint8Array(await r.arrayBuffer()));
-    }).catch((e) => console.warn(`${name}: ${e.message}`))]));
+  // The pictures from the site's folder, each written into the game's
+  // current directory as it arrives. The game starts without them: the
+  // first it reads (the title) is fetched at once, the others then follow
+  // in the background one after another, so that they do not share the
+  // link with it, and a picture the game reads before its turn jumps the
+  // queue. A picture that cannot be had is missing for the game too.
+  const pictureArrivals = new Map();
+  function fetchPicture(name, priority) {
+    if (!pictureArrivals.has(name)) {
+      pictureArrivals.set(name, fetch(voldramFile('pictures/' + encodeURIComponent(name)), { priority })
+        .then(async (r) => {
+          if (r.ok) Module.FS.writeFile(name, new Uint8Array(await r.arrayBuffer()));
+        }).catch((e) => console.warn(`${name}: ${e.message}`)));
+    }
+    return pictureArrivals.get(name);
+  }
+  let backgroundStarted = false;
+  async function fetchTheRest() {
+    for (const name of voldramPictures) await fetchPicture(name, 'low');
+    performance.mark('voldram-pictures-fetched');
+  }
 
-  // The game's code with its progress shown: voldram.wasm read piece by
-  // piece, since it is most of the bytes.
+  // The game's code with its progress shown: voldram.wasm compiled as it
+  // streams in, and its bytes counted on a second branch of the stream.
   async function fetchGame(imports) {
     const r = await fetch(voldramFile('voldram.wasm'));
     if (!r.ok) throw new Error(`HTTP ${r.status}`);
-    const total = Number(r.headers.get('Content-Length')) || 0;
-    const parts = [];
-    let got = 0;
-    const reader = r.body.getReader();
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      parts.push(value);
-      got += value.length;
-      showProgress(got, total);
-    }
-    const bytes = new Uint8Array(got);
-    let at = 0;
-    for (const part of parts) {
-      bytes.set(part, at);
-      at += part.length;
-    }
-    return WebAssembly.instantiate(bytes, imports);
+    const [compiled, counted] = r.body.tee();
+    const counting = (async () => {
+      const reader = counted.getReader();
+      let got = 0;
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        got += value.length;
+        showProgress(got, voldramGameBytes);
+      }
+    })();
+    const source = new Response(compiled, { headers: { 'Content-Type': 'application/wasm' } });
+    const [result] = await Promise.all([WebAssembly.instantiateStreaming(source, imports), counting]);
+    return result;
   }
 
   function showProgress(got, total) {
@@ -358,7 +375,6 @@
     },
     preRun: [() => {
       performance.mark('voldram-game-loaded');
-      page.fileSystemReady();
       loadingText.textContent = 'Loading the pictures…';
     }],
     onRuntimeInitialized: () => { page.running = true; },
