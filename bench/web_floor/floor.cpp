@@ -20,6 +20,7 @@ std::array<std::uint32_t, 320 * 200> pixels;
 }
 
 int main() {
-  for (std::uint32_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | (i * 2654435761u >> 8);
+  for (std::uint32_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = 0xFF000000u | (i * 2654435761u >> 8);
   floor_show(pixels.data());
 }

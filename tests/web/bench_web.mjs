@@ -44,7 +44,8 @@ for (const [name, files] of rows) {
 const game = bytes([join(site, 'voldram.js'), join(site, 'voldram.wasm')]);
 console.log(`.js + .wasm gzipped: ${kb(game.gz)} (goal: at most 120 KB)`);
 
-// CPU seconds used so far by a process and all its descendants (Linux).
+// CPU seconds used so far by a process and each of its descendants (Linux),
+// by process id.
 function treeCpuSeconds(root) {
   const parent = new Map();
   const cpu = new Map();
@@ -56,16 +57,16 @@ function treeCpuSeconds(root) {
       cpu.set(Number(pid), (Number(fields[11]) + Number(fields[12])) / 100);
     } catch { /* ended meanwhile */ }
   }
-  let total = 0;
+  const tree = new Map();
   for (const [pid, seconds] of cpu) {
     for (let p = pid; p > 1; p = parent.get(p) ?? 0) {
       if (p === root) {
-        total += seconds;
+        tree.set(pid, seconds);
         break;
       }
     }
   }
-  return total;
+  return tree;
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -164,7 +165,10 @@ try {
   const wall = Number(process.hrtime.bigint() - started) / 1e9;
   console.log(`the page's main thread at the title, waiting: ${(100 * (after - before) / wall).toFixed(2)} % ` +
     `of a core over ${wall.toFixed(1)} s (goal: at most 2 %)`);
-  console.log(`all of Chromium's processes meanwhile: ${(100 * (treeAfter - treeBefore) / wall).toFixed(2)} % of a core`);
+  // Processes that ended meanwhile (the closed contexts') are left out.
+  let used = 0;
+  for (const [pid, seconds] of treeAfter) used += seconds - (treeBefore.get(pid) ?? 0);
+  console.log(`all of Chromium's processes meanwhile: ${(100 * used / wall).toFixed(2)} % of a core`);
 } finally {
   await browser.close();
   await server.close();
