@@ -198,7 +198,8 @@ export function pngPixels(file) {
   return rgb;
 }
 
-// Snapshots of the headless runner for a script, run in `pictures`: NAME → RGB.
+// Snapshots of the headless runner for a script, run in `pictures`: NAME → RGB,
+// and NAME's narration, as lines, in `snaps.words[NAME]`.
 export function replaySnapshots(replay, pictures, script) {
   const dir = mkdtempSync(join(tmpdir(), 'voldram-snaps-'));
   try {
@@ -208,8 +209,11 @@ export function replaySnapshots(replay, pictures, script) {
     if (e.status !== 3 && e.status !== 0) throw e;
   }
   const names = [...script.matchAll(/^snap (\S+)$/gm)].map((m) => m[1]);
-  const snaps = {};
-  for (const n of names) snaps[n] = pngPixels(join(dir, `${n}.png`));
+  const snaps = { words: {} };
+  for (const n of names) {
+    snaps[n] = pngPixels(join(dir, `${n}.png`));
+    snaps.words[n] = readFileSync(join(dir, `${n}.txt`), 'utf8').split('\n').slice(0, -1);
+  }
   rmSync(dir, { recursive: true, force: true });
   return snaps;
 }

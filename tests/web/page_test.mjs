@@ -206,31 +206,40 @@ test('a damaged picture gives the fatal error report', async () => {
 const narrated = (page) => page.evaluate(() =>
   [...document.getElementById('narration').children].map((p) => p.textContent));
 
-test('the live region says each picture and then the text on it, as the game writes it', async () => {
+test('at each wait the live region says what the runner\'s console holds: the picture\'s line, then its text', async () => {
+  const steps = [['title', null], ['map', 'Space'], ['battle', 'Space'], ['typed', '12'],
+    ['turn', 'Enter'], ['break', 'Ctrl+C']];
+  const script = steps.map(([name, key]) => (key === null ? '' : key === '12' ? 'type 12\n' : `key ${key}\n`) +
+    `snap ${name}\n`).join('');
+  const snaps = replaySnapshots(replay, pictures, script);
   const { page, errors } = await openPage(browser, url);
   const live = await page.evaluate(() => document.getElementById('narration').getAttribute('aria-live'));
   if (live !== 'polite') fail(`the narration is not a live region: ${live}`);
-  const expect = async (what, check) => {
+  for (const [name, key] of steps) {
+    if (key === '12') await page.keyboard.type(key);
+    else if (key === 'Ctrl+C') {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyC');
+      await page.keyboard.up('Control');
+    } else if (key) {
+      const waits = (await state(page)).waits;
+      await page.keyboard.press(key === 'Space' ? ' ' : key);
+      await page.waitForFunction((n) => Module.page.waits > n, {}, waits);
+    }
     await settled(page);
-    const lines = await narrated(page);
-    if (!check(lines)) fail(`${what}: the live region says ${JSON.stringify(lines)}`);
-  };
-  await expect('the title', (l) => l.length === 1 && /^Voldram\..*Press any key\.$/.test(l[0]));
-  await page.keyboard.press('Space');
-  await expect('the first map', (l) => l.join('|') === 'Map. Stage 1: the desert outpost. Press any key.');
-  await page.keyboard.press('Space');
-  const battle = (l) => l[0].startsWith('Battle, stage 1') && /^Tank Hp = +\d+/.test(l[1]) &&
-    l.includes('Chose command:') && l.includes('Use repair kit = 6');
-  await expect('the first battle screen', battle);
-  const before = await narrated(page);
-  await page.keyboard.type('12');
-  await expect('the command typed', (l) => battle(l) && l.length === before.length + 1 &&
-    /\b12$/.test(l[l.length - 1]));
-  await page.keyboard.down('Control');
-  await page.keyboard.press('KeyC');
-  await page.keyboard.up('Control');
-  await expect('the break', (l) => l[l.length - 1] === 'Hit any key to return to system' &&
-    l[l.length - 2].endsWith('12*Break*'));
+    const said = await narrated(page);
+    const want = snaps.words[name];
+    // The enemy's answer is drawn from the clock: after the turn only the
+    // enemy's row is the runner's for certain.
+    const same = name === 'turn' ? said.find((l) => l.startsWith('Enemy Hp')) === want.find((l) => l.startsWith('Enemy Hp'))
+      : JSON.stringify(said) === JSON.stringify(want);
+    if (!same) fail(`${name}: the live region says\n  ${said.join('\n  ')}\nnot the runner's\n  ${want.join('\n  ')}`);
+  }
+  const [title, map, battle, , , broken] = steps.map(([n]) => snaps.words[n]);
+  if (!/^Voldram\..*Press any key\.$/.test(title[0])) fail(`the title's line: ${title[0]}`);
+  if (map.join('|') !== 'Map. Stage 1: the desert outpost. Press any key.') fail(`the map's lines: ${map}`);
+  if (!battle[0].startsWith('Battle, stage 1') || !battle.includes('Use repair kit = 6')) fail(`the battle's lines: ${battle}`);
+  if (broken[broken.length - 1] !== 'Hit any key to return to system') fail(`the break's lines: ${broken}`);
   noErrors(errors);
   await page.close();
 });
