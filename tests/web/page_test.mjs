@@ -308,6 +308,8 @@ test('the page loads with its progress shown, keeps keys typed meanwhile from ha
       (r.url().includes('voldram.wasm') ? r.abort() : r.continue()))), /voldram\.wasm did not arrive/],
     ['voldram.js', (p) => p.setRequestInterception(true).then(() => p.on('request', (r) =>
       (/voldram\.js\b/.test(r.url()) ? r.respond({ status: 404 }) : r.continue()))), /voldram\.js did not arrive/],
+    ['voldram-page.js', (p) => p.setRequestInterception(true).then(() => p.on('request', (r) =>
+      (r.url().includes('voldram-page.js') ? r.respond({ status: 404 }) : r.continue()))), /voldram-page\.js did not arrive/],
     ['WebAssembly', (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }), /lacks WebAssembly/],
   ];
   for (const [what, spoil, words] of cases) {
