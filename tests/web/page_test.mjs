@@ -249,8 +249,13 @@ test('closing the page asks first in a game, not on the title, after a break or 
   let asked = 0;
   page.on('dialog', (d) => { asked += d.type() === 'beforeunload' ? 1 : 0; d.accept(); });
   const reload = async (what, ask) => {
-    // The browser asks only after the player has done something on the page.
-    await page.click('#screen');
+    // The browser asks only after the player has done something on the
+    // page: a click on the bar's empty right end, where nothing reacts.
+    const bar = await page.evaluate(() => {
+      const r = document.getElementById('bar').getBoundingClientRect();
+      return [r.right - 4, r.top + r.height / 2];
+    });
+    await page.mouse.click(bar[0], bar[1]);
     const before = asked;
     await page.reload({ waitUntil: 'load' });
     if ((asked > before) !== ask) fail(`${what}: the page ${ask ? 'did not ask' : 'asked'} before leaving`);
@@ -261,15 +266,27 @@ test('closing the page asks first in a game, not on the title, after a break or 
   await page.keyboard.press('Space');
   await settled(page);
   await reload('on the first map', true);
-  for (const k of ['Space', 'Space']) {
-    await page.keyboard.press(k);
+  const toTheBreak = async () => {
+    for (const k of ['Space', 'Space']) {
+      await page.keyboard.press(k);
+      await settled(page);
+    }
+    await reload('on the battle screen', true);
+    for (const k of ['Space', 'Space']) {
+      await page.keyboard.press(k);
+      await settled(page);
+    }
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
     await settled(page);
-  }
-  await page.keyboard.down('Control');
-  await page.keyboard.press('KeyC');
-  await page.keyboard.up('Control');
-  await settled(page);
+  };
+  await toTheBreak();
   await reload('after a break', false);
+  await toTheBreak();
+  await page.keyboard.press('x');
+  await expectEnded(page);
+  await reload('after the end', false);
   noErrors(errors);
   await page.close();
 });
