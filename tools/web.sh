@@ -17,9 +17,10 @@ source tools/web-env.sh
 # The pictures come from the native picture generator.
 native=${VOLDRAM_NATIVE_BUILD:-build}
 cmake -S . -B "$native" >/dev/null
-cmake --build "$native" -j 4 --target pictures
+cmake --build "$native" -j 4 --target pictures icons
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-  -DVOLDRAM_WEB_PICTURES="$(realpath "$native")/pictures" >/dev/null
+  -DVOLDRAM_WEB_PICTURES="$(realpath "$native")/pictures" \
+  -DVOLDRAM_WEB_ICONS="$(realpath "$native")/icons/web" >/dev/null
 cmake --build build-web -j 4
 echo "The site: build-web/site"
 $build_only && exit 0

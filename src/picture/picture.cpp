@@ -136,7 +136,10 @@ BlockResult show_image(Machine& m, PictureSession& s, float frame_delay) {
   bool local_table = false;
   const ImageDescriptor image = read_image_descriptor(s, local_table);
   note_image(s, offset, image, local_table);
-  prepare_screen(m, s);
+  if (!s.screen_prepared) {
+    prepare_screen(m, s);
+    platform::picture_painted(m, s.file_name);
+  }
   upload_palette(m, s);
   if (decode_image(m, s, image, frame_delay) == DecodeResult::end_of_image)
     return BlockResult::go_on;
@@ -190,6 +193,7 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay, Picture
   s.tables->suffix.fill(0);
   s.tables->stack.fill(0);
 
+  m.host.file_wanted(file_name);
   const int opened = platform::open_input_file(s.file, file_name, m.pack_folder);
   if (opened == platform::error_file_not_found) {
     loader_message(m, s, "File Not Found");

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/font.h"
@@ -34,6 +35,10 @@ void scroll_window(Machine& m) {
     store_byte(bytes[i - cell * screen_width], load_byte(bytes[i]));
   }
   for (int i = window_end - cell * screen_width; i < window_end; ++i) store_byte(bytes[i], 0);
+  auto& cells = m.console.cells;
+  std::copy(cells.begin() + text_columns, cells.begin() + window_rows * text_columns,
+            cells.begin());
+  std::fill_n(cells.begin() + (window_rows - 1) * text_columns, text_columns, ' ');
 }
 
 void print_item(Machine& m, std::string_view text) {
@@ -71,6 +76,9 @@ void put_char(Machine& m, std::uint8_t c) {
   TextConsole& con = m.console;
   if (con.column > text_columns) new_line(m);
   paint_glyph(m, con.row, con.column, c);
+  // Codes outside printable ASCII have no letter to say.
+  con.cells[(con.row - 1) * text_columns + con.column - 1] =
+      c >= 32 && c <= 126 ? static_cast<char>(c) : '?';
   ++con.column;
 }
 
@@ -107,6 +115,21 @@ void clear_screen(Machine& m) {
   for (std::uint32_t i = 0; i < visible_bytes; ++i) store_byte(bytes[i], 0);
   m.console.row = 1;
   m.console.column = 1;
+  m.console.cells = TextConsole::blank_cells();
+  m.console.picture.clear();
+  ++m.console.paintings;
+}
+
+std::string_view cell_row(const TextConsole& con, int row) {
+  std::string_view text(con.cells.data() + (row - 1) * text_columns, text_columns);
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+void picture_painted(Machine& m, std::string_view file_name) {
+  m.console.cells = TextConsole::blank_cells();
+  m.console.picture = file_name;
+  ++m.console.paintings;
 }
 
 void cursor_back(Machine& m) {

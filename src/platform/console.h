@@ -3,7 +3,9 @@
 // text in palette entry 15 on cells of entry 0. Rows 1 to 24 scroll; row 25
 // is reached only through locate.
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -29,7 +31,28 @@ struct TextConsole {
   int cursor_row = 1;
   int cursor_column = 1;
   CursorShape cursor_shape = CursorShape::normal;
+  // What the console wrote in each cell, row by row, blank where nothing
+  // is: the screen's text for those who cannot see it. Cleared as the
+  // screen is, and when a picture paints over the text.
+  std::array<char, text_columns* text_rows> cells = blank_cells();
+  // The file name of the picture under the text; empty on a cleared screen.
+  std::string picture;
+  // Counts the times the cells were wiped (a picture, a clear), so that a
+  // reader sees a picture shown again.
+  std::uint32_t paintings = 0;
+
+  static constexpr std::array<char, text_columns * text_rows> blank_cells() {
+    std::array<char, text_columns * text_rows> blank{};
+    blank.fill(' ');
+    return blank;
+  }
 };
+
+// The text of row `row` (1 to 25) as written, trailing blanks left out.
+std::string_view cell_row(const TextConsole& con, int row);
+
+// A picture has begun to paint over the whole screen: its text is gone.
+void picture_painted(Machine& m, std::string_view file_name);
 
 // Moves the cursor; a row outside 1 to 25 or a column outside 1 to 40 ends
 // the program with error 5.

@@ -62,6 +62,10 @@ class Host {
   // Ends the process with this exit status.
   [[noreturn]] virtual void exit_process(int status) = 0;
 
+  // The game is about to open this file. A host whose files arrive after
+  // the game has started (the page's pictures) blocks until it is there.
+  virtual void file_wanted(std::string_view /*name*/) {}
+
   // One line of the scripted runner's trace; other hosts ignore it.
   virtual void trace(std::string_view /*line*/) {}
 

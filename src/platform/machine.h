@@ -29,6 +29,9 @@ struct Machine {
   // A folder whose pictures stand in for the game's own of the same names;
   // empty for none.
   std::string pack_folder;
+  // The program has begun to end (a break, a fatal error): only its last
+  // key is still to come.
+  bool ending = false;
 };
 
 }  // namespace platform

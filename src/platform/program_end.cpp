@@ -77,6 +77,7 @@ void fatal_error(Machine& m, int code, FaultSite site, std::string_view file) {
 }
 
 void end_after_key(Machine& m, int status) {
+  m.ending = true;
   m.host.pause(report_pause);
   discard_keys(m.keyboard);
   wait_for_key(m, 0);

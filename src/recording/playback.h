@@ -39,6 +39,7 @@ class Playback final : public platform::Host {
   void pause(std::chrono::microseconds length) override { inner_.pause(length); }
   [[noreturn]] void exit_process(int status) override;
   void report(std::string_view line) override { inner_.report(line); }
+  void file_wanted(std::string_view name) override { inner_.file_wanted(name); }
 
  private:
   void pass_ticks(std::uint64_t ticks);

@@ -52,6 +52,7 @@ class Recorder final : public platform::Host {
   [[noreturn]] void exit_process(int status) override;
   void trace(std::string_view line) override;
   void report(std::string_view line) override;
+  void file_wanted(std::string_view name) override { inner_.file_wanted(name); }
 
  private:
   void write(const std::string& line);

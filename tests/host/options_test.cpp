@@ -34,6 +34,7 @@ TEST(Options, ParsesTheGnuForms) {
        OptionsOutcome::play,
        {false, false, "", "", "", "winter", "my pack"},
        ""},
+      {{"--narrate"}, OptionsOutcome::play, {false, false, "", "", "", "", "", true}, ""},
       // The later of two wins.
       {{"--pictures=a", "--pictures=b"},
        OptionsOutcome::play,
@@ -73,6 +74,7 @@ TEST(Options, ParsesTheGnuForms) {
     EXPECT_EQ(parsed.options.replay, c.options.replay);
     EXPECT_EQ(parsed.options.pack, c.options.pack);
     EXPECT_EQ(parsed.options.check, c.options.check);
+    EXPECT_EQ(parsed.options.narrate, c.options.narrate);
   }
 }
 

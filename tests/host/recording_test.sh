@@ -99,8 +99,8 @@ status=0
 grep -q "^voldram-replay: line $next_screen: screen [0-9a-f]*: the screen differs" "$work/changed.err" ||
   fail "line $next_screen not named: $(cat "$work/changed.err")"
 
-echo "replay in the window: the same last screen, the viewer's keys ignored, Esc"
-"$voldram" --replay "$recording" 2>"$work/window-replay.err" &
+echo "replay in the window: the same last screen, the viewer's keys ignored, Esc; narrated"
+"$voldram" --narrate --replay "$recording" >"$work/narration" 2>"$work/window-replay.err" &
 game_pid=$!
 wait_for "the replay's window" 120 find_window
 xdotool key 9 Return 1 Return
@@ -108,6 +108,16 @@ wait_for "the replay's last screen" 300 "$tool" shows "$window" "$work/snaps/las
 xdotool key Escape
 wait_for_exit 60
 ended_with 0 "Esc in a replay"
+# Each picture's line once as it is shown, then the text written over it.
+narrated() { grep -qxF -- "$1" "$work/narration" || fail "not narrated: '$1': $(head -n 30 "$work/narration")"; }
+narrated "Map. Stage 1: the desert outpost. Press any key."
+narrated "Chose command:"
+narrated "Battle, final stage: the fortress at night."
+[ "$(grep -c '^Battle, stage 1' "$work/narration")" -eq "$(grep -c '^# picture battle1.gif' "$recording")" ] ||
+  fail "stage 1's battle picture not said once each time it was shown"
+# The command line as typed: stage 1's first command, after the blanks
+# that left the title and the map.
+grep -qx ' *5' "$work/narration" || fail "the typed command is not narrated"
 [ ! -s "$work/window-replay.err" ] || fail "the replay wrote to standard error: $(cat "$work/window-replay.err")"
 
 echo "replay in the window: a changed recording stops with status 3"

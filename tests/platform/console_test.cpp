@@ -189,3 +189,40 @@ TEST(InputCursor, FullRowShowsItInColumn40) {
   show_input_cursor(*t, CursorShape::normal);
   EXPECT_EQ(t.pixel(39 * 8, 0), 15);
 }
+
+// The text cells must say what the screen shows: after every step, each row
+// read back through the font equals the row of cells.
+TEST(TextCells, FollowPrintingWrappingScrollingAndClearing) {
+  TestMachine t;
+  start(t);
+  const auto same_as_screen = [&](const char* step) {
+    for (int row = 1; row <= text_rows; ++row) {
+      EXPECT_EQ(std::string(cell_row(t->console, row)), t.row_text(row)) << step << ", row " << row;
+    }
+  };
+  print_line(*t, "Tank Hp = ");
+  print_integer(*t, -32768);
+  same_as_screen("printed");
+  locate(*t, 25, 39);
+  print_string(*t, "xyz");  // wraps from row 25 into the window, which scrolls
+  same_as_screen("wrapped on row 25");
+  for (int i = 0; i < 30; ++i)
+    print_line(*t, std::string(static_cast<std::size_t>(i % 7), 'a' + i % 26));
+  same_as_screen("scrolled");
+  put_char(*t, 1);  // no letter: said as '?'
+  cursor_back(*t);
+  put_char(*t, '7');
+  same_as_screen("overwritten");
+  show_input_cursor(*t, CursorShape::normal);
+  EXPECT_EQ(std::string(cell_row(t->console, t->console.row)).back(), '7')
+      << "the cursor is not text";
+  hide_input_cursor(*t);
+  const auto before = t->console.paintings;
+  clear_screen(*t);
+  same_as_screen("cleared");
+  EXPECT_GT(t->console.paintings, before);
+  print_string(*t, "over");
+  picture_painted(*t, "map1.gif");
+  EXPECT_EQ(cell_row(t->console, 1), "");
+  EXPECT_EQ(t->console.picture, "map1.gif");
+}

@@ -196,7 +196,8 @@ TEST(ScriptHost, EventsAtLimitedAndUnlimitedWaits) {
     std::vector<std::string> snaps;
     if (std::filesystem::exists(*options.snapshot_dir)) {
       for (const auto& entry : std::filesystem::directory_iterator(*options.snapshot_dir)) {
-        snaps.push_back(entry.path().stem().string());
+        // Each snapshot's narration stands beside it as NAME.txt.
+        if (entry.path().extension() == ".png") snaps.push_back(entry.path().stem().string());
       }
     }
     std::sort(snaps.begin(), snaps.end());

@@ -1,15 +1,18 @@
 // The page's benchmark (not a test): the site's bytes, raw and gzipped; in
-// headless Chromium with the cache off, the time from navigation to the
-// first frame on the canvas and to the title fully painted; the page's CPU
-// at a waiting screen.
-//   node bench_web.mjs SITE
+// headless Chromium with no cache and no offline copy, the time from
+// navigation to the first frame on the canvas and to the title fully
+// painted, beside the same for the least emscripten page (FLOOR), and over
+// throttled links; the page's CPU at a waiting screen.
+//   node bench_web.mjs SITE FLOOR
 import { readdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launch, openPage, serve, settled } from './harness.mjs';
 
 const site = resolve(process.argv[2]);
+const floor = resolve(process.argv[3]);
 const runs = Number(process.env.VOLDRAM_BENCH_RUNS || 7);
+const throttledRuns = Number(process.env.VOLDRAM_BENCH_THROTTLED_RUNS || 3);
 const idleSeconds = Number(process.env.VOLDRAM_BENCH_IDLE_SECONDS || 10);
 
 const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
@@ -28,7 +31,9 @@ const pictureFiles = readdirSync(join(site, 'pictures')).filter((n) => n.endsWit
 const rows = [
   ['voldram.js', [join(site, 'voldram.js')]],
   ['voldram.wasm', [join(site, 'voldram.wasm')]],
-  ['index.html + voldram-page.js', [join(site, 'index.html'), join(site, 'voldram-page.js')]],
+  ['the page\'s own files', ['index.html', 'voldram-page.js', 'voldram-offline.js',
+    'service-worker.js', 'manifest.webmanifest'].map((f) => join(site, f))],
+  ['icons', ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png'].map((f) => join(site, f))],
   [`pictures (${pictureFiles.length} GIFs)`, pictureFiles],
 ];
 console.log('bytes                          raw        gzipped');
@@ -39,7 +44,8 @@ for (const [name, files] of rows) {
 const game = bytes([join(site, 'voldram.js'), join(site, 'voldram.wasm')]);
 console.log(`.js + .wasm gzipped: ${kb(game.gz)} (goal: at most 120 KB)`);
 
-// CPU seconds used so far by a process and all its descendants (Linux).
+// CPU seconds used so far by a process and each of its descendants (Linux),
+// by process id.
 function treeCpuSeconds(root) {
   const parent = new Map();
   const cpu = new Map();
@@ -51,48 +57,94 @@ function treeCpuSeconds(root) {
       cpu.set(Number(pid), (Number(fields[11]) + Number(fields[12])) / 100);
     } catch { /* ended meanwhile */ }
   }
-  let total = 0;
+  const tree = new Map();
   for (const [pid, seconds] of cpu) {
     for (let p = pid; p > 1; p = parent.get(p) ?? 0) {
       if (p === root) {
-        total += seconds;
+        tree.set(pid, seconds);
         break;
       }
     }
   }
-  return total;
+  return tree;
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const ms = (x) => `${x.toFixed(1)} ms`;
+const spread = (xs) => `median ${ms(median(xs))} (min ${ms(Math.min(...xs))}, max ${ms(Math.max(...xs))})`;
 const browser = await launch();
-const server = await serve(site);
+// Compressed as most web hosts serve it; the floor alike.
+const server = await serve(site, { gzip: true });
+const floorServer = await serve(floor, { gzip: true });
+// A page of the browser's own context stays open throughout, so that the
+// browser does not end with the last context closed.
+await browser.newPage();
+
+// One load in a browser context of its own (no cache, no offline copy),
+// over a link of `link` ({ kbps, latency }) when given; `read` gives the
+// page's figures once `ready` holds.
+async function load(url, ready, read, link = null) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setCacheEnabled(false);
+    if (link) {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false, latency: link.latency,
+        downloadThroughput: link.kbps * 1024, uploadThroughput: link.kbps * 1024,
+      });
+    }
+    await page.goto(url, { waitUntil: 'load', timeout: 120000 });
+    await ready(page);
+    return await page.evaluate(read);
+  } finally {
+    await context.close();
+  }
+}
+
+const gameFigures = () => {
+  const mark = (n) => performance.getEntriesByName(n)[0]?.startTime ?? NaN;
+  return [Module.page.firstFrameAt, Module.page.firstWaitDrawnAt,
+    performance.getEntriesByType('navigation')[0].responseEnd, mark('voldram-game-loaded')];
+};
+const loadGame = (link) => load(server.url, (p) => settled(p), gameFigures, link);
+
 try {
+  const floorFirst = [];
   const first = [];
   const title = [];
-  const page_parts = [];
+  const pageParts = [];
+  // Taken in turns, so that the machine's moods fall on both alike.
   for (let i = 0; i < runs; ++i) {
-    const page = await browser.newPage();
-    await page.setCacheEnabled(false);
-    await page.goto(server.url, { waitUntil: 'load' });
-    await settled(page);
-    const t = await page.evaluate(() => {
-      const mark = (n) => performance.getEntriesByName(n)[0]?.startTime ?? NaN;
-      return [Module.page.firstFrameAt, Module.page.firstWaitDrawnAt,
-        performance.getEntriesByType('navigation')[0].responseEnd,
-        mark('voldram-game-loaded'), mark('voldram-pictures-fetched')];
-    });
+    floorFirst.push(await load(floorServer.url,
+      (p) => p.waitForFunction(() => window.floorFrameAt !== undefined, { polling: 5 }),
+      () => window.floorFrameAt));
+    const t = await loadGame(null);
     first.push(t[0]);
     title.push(t[1]);
-    page_parts.push(t.slice(2));
-    await page.close();
+    pageParts.push(t.slice(2));
   }
-  console.log(`navigation to the first frame: median ${median(first).toFixed(1)} ms ` +
-    `(min ${Math.min(...first).toFixed(1)}, max ${Math.max(...first).toFixed(1)}; goal: 100 ms)`);
-  const part = (i) => median(page_parts.map((p) => p[i])).toFixed(1);
-  console.log(`  of which (medians): the page itself ${part(0)} ms, the game loaded ${part(1)} ms, ` +
-    `the pictures fetched ${part(2)} ms`);
-  console.log(`navigation to the title fully painted: median ${median(title).toFixed(1)} ms ` +
-    `(min ${Math.min(...title).toFixed(1)}, max ${Math.max(...title).toFixed(1)})`);
+  console.log(`the floor (the least emscripten page, one frame): navigation to its frame ${spread(floorFirst)}`);
+  console.log(`navigation to the game's first frame: ${spread(first)}`);
+  console.log(`navigation to the title fully painted: ${spread(title)}`);
+  const part = (i) => median(pageParts.map((p) => p[i])).toFixed(1);
+  console.log(`  of which (medians): the page itself ${part(0)} ms, the game loaded ${part(1)} ms`);
+  console.log(`the game's first frame / the floor: ${(median(first) / median(floorFirst)).toFixed(2)}×, ` +
+    `the title painted / the floor: ${(median(title) / median(floorFirst)).toFixed(2)}× (goal: at most 1.5×)`);
+
+  for (const link of [{ kbps: 200, latency: 150 }, { kbps: 50, latency: 150 }]) {
+    const firsts = [];
+    const titles = [];
+    for (let i = 0; i < throttledRuns; ++i) {
+      const t = await loadGame(link);
+      firsts.push(t[0]);
+      titles.push(t[1]);
+    }
+    console.log(`over ${link.kbps} KB/s with ${link.latency} ms latency: the first frame ${spread(firsts)}, ` +
+      `the title painted ${spread(titles)}${link.kbps === 200 ? ' (goal: within 1 s)' : ''}`);
+  }
 
   const { page } = await openPage(browser, server.url);
   await settled(page);
@@ -113,8 +165,12 @@ try {
   const wall = Number(process.hrtime.bigint() - started) / 1e9;
   console.log(`the page's main thread at the title, waiting: ${(100 * (after - before) / wall).toFixed(2)} % ` +
     `of a core over ${wall.toFixed(1)} s (goal: at most 2 %)`);
-  console.log(`all of Chromium's processes meanwhile: ${(100 * (treeAfter - treeBefore) / wall).toFixed(2)} % of a core`);
+  // Processes that ended meanwhile (the closed contexts') are left out.
+  let used = 0;
+  for (const [pid, seconds] of treeAfter) used += seconds - (treeBefore.get(pid) ?? 0);
+  console.log(`all of Chromium's processes meanwhile: ${(100 * used / wall).toFixed(2)} % of a core`);
 } finally {
   await browser.close();
   await server.close();
+  await floorServer.close();
 }

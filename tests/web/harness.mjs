@@ -6,7 +6,7 @@ import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:f
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, extname, join, normalize } from 'node:path';
-import { inflateSync } from 'node:zlib';
+import { gzipSync, inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const types = {
@@ -16,11 +16,15 @@ const types = {
   '.gif': 'image/gif',
   '.txt': 'text/plain',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
+// What a web host usually sends compressed, when asked to.
+const compressed = new Set(['.html', '.js', '.wasm', '.webmanifest']);
 
 // Serves the files of `root` as any static web host does, with no special
-// headers. Resolves to { url, close }.
-export function serve(root) {
+// headers; with `gzip`, the page's code compressed for browsers that take
+// it, as most hosts do. Resolves to { url, close }.
+export function serve(root, { gzip = false } = {}) {
   const server = createServer((req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
@@ -35,7 +39,13 @@ export function serve(root) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
+    if (gzip && compressed.has(extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      body = gzipSync(body);
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    res.writeHead(200, headers);
     res.end(body);
   });
   return new Promise((resolve) => {
@@ -188,7 +198,8 @@ export function pngPixels(file) {
   return rgb;
 }
 
-// Snapshots of the headless runner for a script, run in `pictures`: NAME → RGB.
+// Snapshots of the headless runner for a script, run in `pictures`: NAME → RGB,
+// and NAME's narration, as lines, in `snaps.words[NAME]`.
 export function replaySnapshots(replay, pictures, script) {
   const dir = mkdtempSync(join(tmpdir(), 'voldram-snaps-'));
   try {
@@ -198,8 +209,11 @@ export function replaySnapshots(replay, pictures, script) {
     if (e.status !== 3 && e.status !== 0) throw e;
   }
   const names = [...script.matchAll(/^snap (\S+)$/gm)].map((m) => m[1]);
-  const snaps = {};
-  for (const n of names) snaps[n] = pngPixels(join(dir, `${n}.png`));
+  const snaps = { words: {} };
+  for (const n of names) {
+    snaps[n] = pngPixels(join(dir, `${n}.png`));
+    snaps.words[n] = readFileSync(join(dir, `${n}.txt`), 'utf8').split('\n').slice(0, -1);
+  }
   rmSync(dir, { recursive: true, force: true });
   return snaps;
 }

@@ -168,8 +168,10 @@ test('the screen fills the window at 4:3, the game\'s keys stay the game\'s, the
   const wrong = prevented.filter(([k, p]) => ['Control', 'F12'].includes(k) ? false : !p);
   if (wrong.length) fail(`the browser also acted on ${JSON.stringify(wrong)}`);
   if (prevented.find(([k]) => k === 'F12')[1]) fail(`F12 was kept from the browser: ${JSON.stringify(prevented)}`);
-  // The "reduce flashing" switch starts the next game calm, after a reload too.
+  // The "reduce flashing" switch starts the next game calm, after a reload
+  // too (the Space above left the title: the page asks before it goes).
   await page.click('#calm');
+  page.once('dialog', (d) => d.accept());
   await page.reload({ waitUntil: 'load' });
   await settled(page);
   const calm = await page.evaluate(() => [document.getElementById('calm').checked, Module.arguments]);
@@ -233,6 +235,268 @@ if (pack) {
     }
   });
 }
+
+// The page's live region as lines.
+const narrated = (page) => page.evaluate(() =>
+  [...document.getElementById('narration').children].map((p) => p.textContent));
+
+test('at each wait the live region says what the runner\'s console holds: the picture\'s line, then its text', async () => {
+  const steps = [['title', null], ['map', 'Space'], ['battle', 'Space'], ['typed', '12'],
+    ['turn', 'Enter'], ['break', 'Ctrl+C']];
+  const script = steps.map(([name, key]) => (key === null ? '' : key === '12' ? 'type 12\n' : `key ${key}\n`) +
+    `snap ${name}\n`).join('');
+  const snaps = replaySnapshots(replay, pictures, script);
+  const { page, errors } = await openPage(browser, url);
+  const live = await page.evaluate(() => document.getElementById('narration').getAttribute('aria-live'));
+  if (live !== 'polite') fail(`the narration is not a live region: ${live}`);
+  for (const [name, key] of steps) {
+    if (key === '12') await page.keyboard.type(key);
+    else if (key === 'Ctrl+C') {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyC');
+      await page.keyboard.up('Control');
+    } else if (key) {
+      const waits = (await state(page)).waits;
+      await page.keyboard.press(key === 'Space' ? ' ' : key);
+      await page.waitForFunction((n) => Module.page.waits > n, {}, waits);
+    }
+    await settled(page);
+    const said = await narrated(page);
+    const want = snaps.words[name];
+    // The enemy's answer is drawn from the clock: after the turn only the
+    // enemy's row is the runner's for certain.
+    const same = name === 'turn' ? said.find((l) => l.startsWith('Enemy Hp')) === want.find((l) => l.startsWith('Enemy Hp'))
+      : JSON.stringify(said) === JSON.stringify(want);
+    if (!same) fail(`${name}: the live region says\n  ${said.join('\n  ')}\nnot the runner's\n  ${want.join('\n  ')}`);
+  }
+  const [title, map, battle, , , broken] = steps.map(([n]) => snaps.words[n]);
+  if (!/^Voldram\..*Press any key\.$/.test(title[0])) fail(`the title's line: ${title[0]}`);
+  if (map.join('|') !== 'Map. Stage 1: the desert outpost. Press any key.') fail(`the map's lines: ${map}`);
+  if (!battle[0].startsWith('Battle, stage 1') || !battle.includes('Use repair kit = 6')) fail(`the battle's lines: ${battle}`);
+  if (broken[broken.length - 1] !== 'Hit any key to return to system') fail(`the break's lines: ${broken}`);
+  noErrors(errors);
+  await page.close();
+});
+
+test('closing the page asks first in a game, not on the title, after a break or at the end', async () => {
+  const { page, errors } = await openPage(browser, url);
+  let asked = 0;
+  page.on('dialog', (d) => { asked += d.type() === 'beforeunload' ? 1 : 0; d.accept(); });
+  const reload = async (what, ask) => {
+    // The browser asks only after the player has done something on the
+    // page: a click on the bar's empty right end, where nothing reacts.
+    const bar = await page.evaluate(() => {
+      const r = document.getElementById('bar').getBoundingClientRect();
+      return [r.right - 4, r.top + r.height / 2];
+    });
+    await page.mouse.click(bar[0], bar[1]);
+    const before = asked;
+    await page.reload({ waitUntil: 'load' });
+    if ((asked > before) !== ask) fail(`${what}: the page ${ask ? 'did not ask' : 'asked'} before leaving`);
+    await settled(page);
+  };
+  await settled(page);
+  await reload('on the title', false);
+  await page.keyboard.press('Space');
+  await settled(page);
+  await reload('on the first map', true);
+  const toTheBreak = async () => {
+    for (const k of ['Space', 'Space']) {
+      await page.keyboard.press(k);
+      await settled(page);
+    }
+    await reload('on the battle screen', true);
+    for (const k of ['Space', 'Space']) {
+      await page.keyboard.press(k);
+      await settled(page);
+    }
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await settled(page);
+  };
+  await toTheBreak();
+  await reload('after a break', false);
+  await toTheBreak();
+  await page.keyboard.press('x');
+  await expectEnded(page);
+  await reload('after the end', false);
+  noErrors(errors);
+  await page.close();
+});
+
+test('the page loads with its progress shown, keeps keys typed meanwhile from harm, and names what failed to load', async () => {
+  // Each in a context of its own, where no offline copy answers before the
+  // network.
+  let context = await browser.createBrowserContext();
+  // The game's code held back: the page says it loads, and keys go nowhere.
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.setRequestInterception(true);
+  let release;
+  const held = new Promise((r) => { release = r; });
+  page.on('request', async (r) => {
+    if (r.url().includes('voldram.wasm')) await held;
+    r.continue();
+  });
+  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  const shown = await page.evaluate(() => [!document.getElementById('loading').hidden,
+    document.getElementById('loading-text').textContent]);
+  if (!shown[0] || !/Loading/.test(shown[1])) fail(`no loading shown: ${JSON.stringify(shown)}`);
+  for (const k of ['Space', 'Enter', '1', 'a', 'Backspace', 'Shift', 'F1']) await page.keyboard.press(k);
+  release();
+  const s = await settled(page);
+  if (!s.shown || s.ended) fail(`the game did not start after the held load: ${JSON.stringify(s)}`);
+  if (!(await page.evaluate(() => document.getElementById('loading').hidden))) fail('the loading stays shown');
+  noErrors(errors);
+  await page.close();
+
+  // A load that fails, and a browser without WebAssembly: the player's words.
+  const cases = [
+    ['voldram.wasm', (p) => p.setRequestInterception(true).then(() => p.on('request', (r) =>
+      (r.url().includes('voldram.wasm') ? r.abort() : r.continue()))), /voldram\.wasm did not arrive/],
+    ['voldram.js', (p) => p.setRequestInterception(true).then(() => p.on('request', (r) =>
+      (/voldram\.js\b/.test(r.url()) ? r.respond({ status: 404 }) : r.continue()))), /voldram\.js did not arrive/],
+    ['voldram-page.js', (p) => p.setRequestInterception(true).then(() => p.on('request', (r) =>
+      (r.url().includes('voldram-page.js') ? r.respond({ status: 404 }) : r.continue()))), /voldram-page\.js did not arrive/],
+    ['WebAssembly', (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }), /lacks WebAssembly/],
+  ];
+  for (const [what, spoil, words] of cases) {
+    await context.close();
+    context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    const thrown = [];
+    p.on('pageerror', (e) => thrown.push(String(e)));
+    await spoil(p);
+    await p.goto(url, { waitUntil: 'load' });
+    await p.waitForFunction(() => document.getElementById('message').classList.contains('shown'), { timeout: 30000 })
+      .catch(() => fail(`${what}: no message`));
+    const text = await p.evaluate(() => document.getElementById('message-text').textContent);
+    if (!words.test(text) || /abort|undefined|TypeError/i.test(text)) fail(`${what}: the message is "${text}"`);
+    if (thrown.length) fail(`${what}: the page threw ${thrown.join('; ')}`);
+    await p.close();
+  }
+  await context.close();
+});
+
+test('the game starts before the pictures, and a read of one not yet there waits for it', async () => {
+  const snaps = replaySnapshots(replay, pictures, 'key Space\nsnap map\n');
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.setRequestInterception(true);
+  let release;
+  const held = new Promise((r) => { release = r; });
+  page.on('request', async (r) => {
+    if (r.url().includes('map1.gif')) await held;
+    r.continue();
+  });
+  await page.goto(url, { waitUntil: 'load' });
+  await settled(page);
+  await page.keyboard.press('Space');
+  // The game reads the map as soon as the title is left, and waits there
+  // however long it takes.
+  await new Promise((r) => setTimeout(r, 300));
+  const waiting = await state(page);
+  if (waiting.waitingForKeys) fail('the game went on without its picture');
+  release();
+  await settled(page);
+  await expectScreen(page, snaps.map, 'the first map, once it arrived');
+  noErrors(errors);
+  await context.close();
+});
+
+test('from a subfolder, the page is installable and plays offline after one visit', async () => {
+  const root = mkdtempSync(join(tmpdir(), 'voldram-host-'));
+  try {
+    cpSync(site, join(root, 'games', 'voldram'), { recursive: true });
+    const snaps = replaySnapshots(replay, pictures, 'snap title\nkey Space\nsnap map\nkey Space\nsnap battle\n');
+    const host = await serve(root);
+    const where = host.url + 'games/voldram/';
+    const { page, errors } = await openPage(browser, where);
+    await settled(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null || true);
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    if (installabilityErrors.length) fail(`not installable: ${JSON.stringify(installabilityErrors)}`);
+    const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    const sizes = manifest.icons.map((i) => `${i.sizes} ${i.purpose}`);
+    for (const want of ['192x192 any', '512x512 any', '512x512 maskable']) {
+      if (!sizes.includes(want)) fail(`the manifest has no ${want} icon: ${JSON.stringify(sizes)}`);
+    }
+    // The network gone: the browser's own offline mode, and no server either.
+    await host.close();
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await settled(page);
+    await expectScreen(page, snaps.title, 'the title offline');
+    await page.keyboard.press('Space');
+    await settled(page);
+    await expectScreen(page, snaps.map, 'the first map offline');
+    await page.keyboard.press('Space');
+    await settled(page);
+    await expectScreen(page, snaps.battle, 'the first battle screen offline');
+    // Every picture of the game is there for the rest of it.
+    const missing = await page.evaluate(async () => {
+      const lost = [];
+      for (const name of voldramPictures) {
+        const r = await fetch(voldramFile('pictures/' + name)).catch(() => null);
+        if (!r || !r.ok) lost.push(name);
+      }
+      return lost;
+    });
+    if (missing.length) fail(`offline, these pictures are not there: ${missing.join(', ')}`);
+    noErrors(errors.filter((e) => !e.startsWith('request failed')));
+    await page.close();
+  } finally {
+    rmSync(root, { recursive: true, force: true });
+  }
+});
+
+test('a new build replaces the old one at the next load, online and then offline', async () => {
+  const root = mkdtempSync(join(tmpdir(), 'voldram-host-'));
+  try {
+    cpSync(site, root, { recursive: true });
+    const host = await serve(root);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(host.url, { waitUntil: 'load' });
+    await settled(page);
+    const old = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      return voldramBuild;
+    });
+    // The next build: every file named anew, as a change of any file does.
+    const renamed = 'a1b2c3d4e5f60718';
+    for (const file of ['index.html', 'service-worker.js']) {
+      writeFileSync(join(root, file), readFileSync(join(root, file), 'utf8').replaceAll(old, renamed));
+    }
+    const builds = () => page.evaluate(async () => [voldramBuild, (await caches.keys()).map((k) => k.split(' ').pop())]);
+    await page.reload({ waitUntil: 'load' });
+    await settled(page);
+    const [loaded] = await builds();
+    if (loaded !== renamed) fail(`the next load is still build ${loaded}`);
+    // Once the new worker has its copy, the old one is gone.
+    await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0].endsWith(b)), { timeout: 60000 }, renamed)
+      .catch(async () => fail(`the caches are ${JSON.stringify(await builds())}`));
+    await host.close();
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    const s = await settled(page);
+    const [offline] = await builds();
+    if (offline !== renamed || !s.shown) fail(`offline, the page is build ${offline}: ${JSON.stringify(s)}`);
+    const used = await page.evaluate(() => performance.getEntriesByType('resource')
+      .map((e) => e.name).filter((n) => n.includes('?v=') && !n.includes(voldramBuild)));
+    if (used.length) fail(`files of another build: ${used.join(', ')}`);
+    await context.close();
+  } finally {
+    rmSync(root, { recursive: true, force: true });
+  }
+});
 
 // The keys of the whole table, as the player's fingers would hit them.
 const named = ['Enter', 'Backspace', 'Tab', 'Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft',

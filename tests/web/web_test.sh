@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the site with emscripten and runs the page tests on it.
-#   web_test.sh BUILD_WEB PICTURES VOLDRAM_REPLAY [PACK]
+#   web_test.sh BUILD_WEB PICTURES ICONS VOLDRAM_REPLAY [PACK]
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
 build_web=$(realpath -m "$1")
 pictures=$(realpath "$2")
-replay=$(realpath "$3")
-pack=${4:+$(realpath "$4")}
+icons=$(realpath "$3")
+replay=$(realpath "$4")
+pack=${5:+$(realpath "$5")}
 skip=77
 
 missing() {
@@ -24,7 +25,7 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 {
   emcmake cmake -S "$here/../.." -B "$build_web" -DCMAKE_BUILD_TYPE=Release \
-    -DVOLDRAM_WEB_PICTURES="$pictures" && cmake --build "$build_web" -j 2
+    -DVOLDRAM_WEB_PICTURES="$pictures" -DVOLDRAM_WEB_ICONS="$icons" && cmake --build "$build_web" -j 2
 } >"$log" 2>&1 || { cat "$log"; echo "FAIL: the site did not build"; exit 1; }
 cd "$here"
 node page_test.mjs "$build_web/site" "$replay" ${pack:+"$pack"}

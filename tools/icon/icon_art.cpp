@@ -169,4 +169,40 @@ Image draw_icon(int size) {
   return out;
 }
 
+Image enlarged(const Image& image, int factor) {
+  Image out;
+  out.size = image.size * factor;
+  out.rgba.assign(static_cast<std::size_t>(out.size * out.size * 4), 0);
+  for (int y = 0; y < out.size; ++y)
+    for (int x = 0; x < out.size; ++x)
+      for (int c = 0; c < 4; ++c)
+        out.rgba[static_cast<std::size_t>((y * out.size + x) * 4 + c)] =
+            image.rgba[static_cast<std::size_t>(((y / factor) * image.size + x / factor) * 4 + c)];
+  return out;
+}
+
+Image maskable_icon(int size) {
+  const int factor = size / 2 > kLargest ? (size / 2 + kLargest - 1) / kLargest : 1;
+  const Image inner = enlarged(draw_icon(size / 2 / factor), factor);
+  Image out;
+  out.size = size;
+  out.rgba.resize(static_cast<std::size_t>(size * size * 4));
+  for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
+    out.rgba[i] = kSand.r;
+    out.rgba[i + 1] = kSand.g;
+    out.rgba[i + 2] = kSand.b;
+    out.rgba[i + 3] = 255;
+  }
+  const int at = (size - inner.size) / 2;
+  for (int y = 0; y < inner.size; ++y)
+    for (int x = 0; x < inner.size; ++x) {
+      const std::uint8_t* p = &inner.rgba[static_cast<std::size_t>((y * inner.size + x) * 4)];
+      std::uint8_t* q = &out.rgba[static_cast<std::size_t>(((at + y) * size + at + x) * 4)];
+      // Over the sand by the icon's cover.
+      for (int c = 0; c < 3; ++c)
+        q[c] = static_cast<std::uint8_t>((p[c] * p[3] + q[c] * (255 - p[3])) / 255);
+    }
+  return out;
+}
+
 }  // namespace icon

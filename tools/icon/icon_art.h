@@ -23,4 +23,13 @@ constexpr int kHalvedBelow = 48;
 
 Image draw_icon(int size);
 
+// The icon at `size` by drawing it at `size` / `factor` and repeating each
+// pixel: for sizes past the largest.
+Image enlarged(const Image& image, int factor);
+
+// The maskable form for app launchers, which cut it to any shape: opaque
+// sand to every edge, the icon in the middle half, well inside the circle
+// of 80 % that every mask keeps.
+Image maskable_icon(int size);
+
 }  // namespace icon

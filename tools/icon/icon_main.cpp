@@ -1,7 +1,8 @@
-// voldram-icon [--source FILE] [--hicolor DIR] [--ico FILE] [--name NAME]
+// voldram-icon [--source FILE] [--hicolor DIR] [--ico FILE] [--web DIR] [--name NAME]
 // Draws the game's icon and writes it as a C++ source with the window's icon
 // (64x64 RGBA), as PNG files in DIR/NxN/apps/NAME.png for the hicolor sizes,
-// and as an ICO file holding PNG images. The PNG forms need libpng.
+// as an ICO file holding PNG images, and as the web app's icons (192 and 512
+// pixels, and a maskable 512) in the web DIR. The PNG forms need libpng.
 
 #include <cstdio>
 #include <cstring>
@@ -31,10 +32,12 @@ bool write_file(const std::filesystem::path& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string source, hicolor, ico, name = "voldram";
+  std::string source, hicolor, ico, web, name = "voldram";
   if (argc % 2 == 0) {
     std::fprintf(
-        stderr, "usage: voldram-icon [--source FILE] [--hicolor DIR] [--ico FILE] [--name NAME]\n");
+        stderr,
+        "usage: voldram-icon [--source FILE] [--hicolor DIR] [--ico FILE] [--web DIR] [--name "
+        "NAME]\n");
     return 2;
   }
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -45,6 +48,8 @@ int main(int argc, char** argv) {
       hicolor = argv[i + 1];
     else if (flag == "--ico")
       ico = argv[i + 1];
+    else if (flag == "--web")
+      web = argv[i + 1];
     else if (flag == "--name")
       name = argv[i + 1];
     else {
@@ -56,7 +61,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   if (!source.empty())
     ok = write_file(source, icon::window_icon_source(icon::draw_icon(kWindowIconSize))) && ok;
-  if (hicolor.empty() && ico.empty()) return ok ? 0 : 1;
+  if (hicolor.empty() && ico.empty() && web.empty()) return ok ? 0 : 1;
   if (!icon::can_write_png) {
     std::printf("voldram-icon: built without libpng, no PNG or ICO icons written\n");
     return ok ? 0 : 1;
@@ -76,5 +81,17 @@ int main(int argc, char** argv) {
     }
   }
   if (!ico.empty()) ok = write_file(ico, icon::ico_bytes(kHicolorSizes, pngs)) && ok;
+  if (!web.empty()) {
+    const std::filesystem::path dir(web);
+    const std::pair<const char*, icon::Image> forms[] = {
+        {"icon-192.png", icon::draw_icon(192)},
+        {"icon-512.png", icon::enlarged(icon::draw_icon(256), 2)},
+        {"icon-maskable-512.png", icon::maskable_icon(512)},
+    };
+    for (const auto& [file, image] : forms) {
+      const std::string png = icon::png_bytes(image);
+      ok = !png.empty() && write_file(dir / file, png) && ok;
+    }
+  }
   return ok ? 0 : 1;
 }

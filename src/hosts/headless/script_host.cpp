@@ -1,7 +1,9 @@
 #include "hosts/headless/script_host.h"
 
+#include <fstream>
 #include <iostream>
 
+#include "game/narration.h"
 #include "hosts/headless/snapshot.h"
 #include "platform/machine.h"
 
@@ -120,6 +122,11 @@ void ScriptHost::write_snap(const std::string& name) {
   if (!write_snapshot(path, machine_->display)) {
     std::cerr << "voldram-replay: cannot write " << path.string() << '\n';
   }
+  // The screen in words beside it, one line of the narration a line.
+  const auto words = *options_.snapshot_dir / (name + ".txt");
+  std::ofstream text(words);
+  for (const std::string& line : game::narration_lines(machine_->console)) text << line << '\n';
+  if (!text) std::cerr << "voldram-replay: cannot write " << words.string() << '\n';
 }
 
 }  // namespace hosts::headless

@@ -27,7 +27,7 @@ struct ProgramExit {
 
 struct ScriptOptions {
   std::ostream* trace = nullptr;                      // --trace
-  std::optional<std::filesystem::path> snapshot_dir;  // --snapshots
+  std::optional<std::filesystem::path> snapshot_dir;  // --snapshots: NAME.png and NAME.txt
   std::uint32_t start_centiseconds = 12 * 360000;     // --start-time
   std::ostream* out = nullptr;                        // where "script ended" goes
   std::ostream* err = nullptr;                        // where a replay that went astray says so

@@ -7,7 +7,7 @@ namespace hosts::sdl {
 
 namespace {
 
-enum class Kind { help, version, fullscreen, calm, pictures, pack, check, record, replay };
+enum class Kind { help, version, fullscreen, calm, narrate, pictures, pack, check, record, replay };
 
 struct OptionRow {
   std::string_view name;
@@ -25,6 +25,8 @@ constexpr std::array option_table{
     OptionRow{"--check-pictures", Kind::check, "DIR",
               "say what the game would make of DIR's pictures, and exit"},
     OptionRow{"--calm", Kind::calm, "", "no more than three full-screen flashes a second"},
+    OptionRow{"--narrate", Kind::narrate, "",
+              "say each picture and the text on the screen on standard output"},
     OptionRow{"--record", Kind::record, "FILE", "write the game as it is played to FILE"},
     OptionRow{"--replay", Kind::replay, "FILE", "play the recording FILE back in the window"},
 };
@@ -70,6 +72,7 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       case Kind::version: parsed.outcome = OptionsOutcome::version; return parsed;
       case Kind::fullscreen: parsed.options.fullscreen = true; break;
       case Kind::calm: parsed.options.calm = true; break;
+      case Kind::narrate: parsed.options.narrate = true; break;
       case Kind::pictures: parsed.options.pictures = value; break;
       case Kind::pack: parsed.options.pack = value; break;
       case Kind::check: parsed.options.check = value; break;

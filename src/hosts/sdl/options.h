@@ -16,6 +16,7 @@ struct Options {
   std::string replay;       // a recording to play back in the window; empty: none
   std::string pack;         // a folder of pictures in place of the game's own; empty: none
   std::string check;        // a folder whose pictures to check, with no window; empty: play
+  bool narrate = false;     // the screen in words on standard output
 };
 
 enum class OptionsOutcome { play, help, version, error };

@@ -1,6 +1,8 @@
 #include "hosts/sdl/sdl_host.h"
 
+#include <cstdio>
 #include <ctime>
+#include <string>
 #include <thread>
 
 #include "hosts/sdl/system.h"
@@ -51,7 +53,18 @@ std::uint32_t SdlHost::centiseconds_of_day() {
   return centiseconds_at(std::chrono::seconds(day_seconds) + fraction);
 }
 
+// Called on the game's thread, which alone writes the console.
+void SdlHost::say_news() {
+  if (!narrated_) return;
+  for (const std::string& line : game::narration_news(*narrated_, narration_)) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+  }
+  std::fflush(stdout);
+}
+
 void SdlHost::wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) {
+  say_news();
   platform::Keyboard& k = *keys_;
   std::unique_lock held(k.lock);
   const auto pressed = [&k, seen_presses] { return k.presses != seen_presses; };
@@ -75,6 +88,7 @@ void SdlHost::beep() {
 }
 
 void SdlHost::pause(std::chrono::microseconds length) {
+  say_news();
   const auto end = std::chrono::steady_clock::now() + length;
   while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_until(end);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "game/narration.h"
 #include "hosts/sdl/beep.h"
 #include "platform/host.h"
 #include "platform/keys.h"
@@ -34,6 +35,10 @@ class SdlHost final : public platform::Host {
   // The keyboard whose presses the waits watch; before the game starts.
   void bind(platform::Keyboard& keys) { keys_ = &keys; }
 
+  // Writes the console's narration to standard output as the game waits:
+  // what is new since the last wait, a line at a time.
+  void narrate(const platform::TextConsole& console) { narrated_ = &console; }
+
   void open_display(const platform::Display& display) override;
   void close_display() override;
   std::uint64_t ticks() override;
@@ -53,6 +58,10 @@ class SdlHost final : public platform::Host {
   SdlGate& gate_;
   Beeper& beeper_;
   platform::Keyboard* keys_ = nullptr;
+  const platform::TextConsole* narrated_ = nullptr;
+  game::NarrationLog narration_;
+
+  void say_news();
 };
 
 }  // namespace hosts::sdl

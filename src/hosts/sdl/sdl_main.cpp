@@ -104,5 +104,5 @@ int main(int argc, char** argv) {
         if (!looked.empty()) m.host.report(looked);
         run_program(m);
       },
-      {}, WindowStart{options.fullscreen, std::move(*recording)});
+      {}, WindowStart{options.fullscreen, std::move(*recording), options.narrate});
 }

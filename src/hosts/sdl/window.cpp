@@ -182,6 +182,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   host.bind(recorder ? recorder->inbox() : machine->keyboard);
   if (recorder) recorder->bind(*machine);
   if (playback) playback->bind(*machine);
+  if (start.narrate) host.narrate(machine->console);
   const PressSink sink = recorder ? PressSink([&r = *recorder](const KeyPress& p) { r.hold(p); })
                                   : into(machine->keyboard);
   KeyInput input;

@@ -23,7 +23,8 @@ struct WindowHooks {
 // How the window starts.
 struct WindowStart {
   bool fullscreen = false;
-  Recording recording;  // --record or --replay
+  Recording recording;   // --record or --replay
+  bool narrate = false;  // each new line of the narration on standard output
 };
 
 // The smallest window the window manager lets the player make.

@@ -1,9 +1,14 @@
-# cmake -DFROM=DIR [-DPACK=DIR] -DPAGE=index.html -DTO=SITE -P copy_pictures.cmake:
-# copies the GIF pictures into SITE/pictures and writes SITE/index.html with
-# their names, by which the page fetches them; puts the pack's pictures into
-# SITE/pack with the list pictures.txt, empty without a pack.
+# cmake -DFROM=DIR [-DPACK=DIR] -DICONS=DIR -DPAGE=PAGE_DIR -DTO=SITE -P copy_pictures.cmake:
+# copies the GIF pictures into SITE/pictures, the pack's pictures into
+# SITE/pack with the list pictures.txt (empty without a pack) and the app's
+# icons into SITE, and writes SITE/index.html with the pictures' names, the
+# app's manifest and the service worker with the list of the site's files,
+# all under the build's name: a digest of every file the site serves.
 if(NOT FROM OR NOT EXISTS ${FROM})
   message(FATAL_ERROR "no picture folder '${FROM}': set VOLDRAM_WEB_PICTURES")
+endif()
+if(NOT ICONS OR NOT EXISTS ${ICONS}/icon-192.png)
+  message(FATAL_ERROR "no web icons in '${ICONS}': set VOLDRAM_WEB_ICONS")
 endif()
 file(GLOB pictures RELATIVE ${FROM} ${FROM}/*.gif)
 list(SORT pictures)
@@ -12,6 +17,15 @@ if(NOT pictures)
 endif()
 file(REMOVE_RECURSE ${TO}/pictures)
 file(MAKE_DIRECTORY ${TO}/pictures)
+set(icons icon-192.png icon-512.png icon-maskable-512.png)
+foreach(i ${icons})
+  file(COPY ${ICONS}/${i} DESTINATION ${TO})
+endforeach()
+configure_file(${PAGE}/manifest.webmanifest ${TO}/manifest.webmanifest COPYONLY)
+
+# Asked for under the build's name, and the rest as they are.
+set(named voldram.js voldram.wasm voldram-page.js voldram-pack.js voldram-offline.js)
+set(plain index.html manifest.webmanifest ${icons})
 set(names "")
 foreach(p ${pictures})
   file(COPY ${FROM}/${p} DESTINATION ${TO}/pictures)
@@ -19,10 +33,8 @@ foreach(p ${pictures})
     string(APPEND names ", ")
   endif()
   string(APPEND names "'${p}'")
+  list(APPEND named pictures/${p})
 endforeach()
-file(READ ${PAGE} page)
-string(REPLACE "/* @PICTURES@ */" "${names}" page "${page}")
-file(WRITE ${TO}/index.html "${page}")
 
 file(REMOVE_RECURSE ${TO}/pack)
 file(MAKE_DIRECTORY ${TO}/pack)
@@ -34,7 +46,41 @@ if(PACK)
   foreach(p ${pack})
     file(COPY ${PACK}/${p} DESTINATION ${TO}/pack)
     list(APPEND list "${p}\n")
+    list(APPEND named pack/${p})
   endforeach()
 endif()
 string(CONCAT list ${list})
 file(WRITE ${TO}/pack/pictures.txt "${list}")
+list(APPEND named pack/pictures.txt)
+
+set(digests "")
+foreach(f ${named} manifest.webmanifest ${icons})
+  file(SHA256 ${TO}/${f} d)
+  string(APPEND digests "${f} ${d}\n")
+endforeach()
+foreach(f index.html service-worker.js)
+  file(SHA256 ${PAGE}/${f} d)
+  string(APPEND digests "${f} ${d}\n")
+endforeach()
+string(SHA256 build "${digests}")
+string(SUBSTRING ${build} 0 16 build)
+
+set(files "")
+foreach(f ${named})
+  string(APPEND files "\n  '${f}?v=${build}',")
+endforeach()
+foreach(f ${plain})
+  string(APPEND files "\n  '${f}',")
+endforeach()
+string(APPEND files "\n")
+
+file(READ ${PAGE}/index.html page)
+string(REPLACE "/* @PICTURES@ */" "${names}" page "${page}")
+string(REPLACE "@BUILD@" "${build}" page "${page}")
+file(SIZE ${TO}/voldram.wasm game_bytes)
+string(REPLACE "@GAME_BYTES@" "${game_bytes}" page "${page}")
+file(WRITE ${TO}/index.html "${page}")
+file(READ ${PAGE}/service-worker.js worker)
+string(REPLACE "@FILES@" "${files}" worker "${worker}")
+string(REPLACE "@BUILD@" "${build}" worker "${worker}")
+file(WRITE ${TO}/service-worker.js "${worker}")

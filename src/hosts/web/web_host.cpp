@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 #include "platform/display.h"
 #include "platform/timing.h"
 
@@ -21,6 +23,12 @@ EM_JS(double, page_ms_of_day, (), {
 // limit) or, when `keys` is set, until a key press.
 EM_ASYNC_JS(void, page_wait, (double ms, int keys), {
   await Module.page.wait(ms, keys !== 0);
+});
+
+// Until the page has fetched the file into the game's file system, or
+// found that it cannot.
+EM_ASYNC_JS(void, page_file_wanted, (const char* name), {
+  await Module.page.fileWanted(UTF8ToString(name));
 });
 
 EM_JS(void, page_open, (), { Module.page.open(); });
@@ -79,6 +87,11 @@ void WebHost::wait_tick() {
 }
 
 void WebHost::beep() { page_beep(); }
+
+void WebHost::file_wanted(std::string_view name) {
+  const std::string terminated(name);
+  page_file_wanted(terminated.c_str());
+}
 
 void WebHost::pause(std::chrono::microseconds length) {
   const double now = page_now_ms();

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/host.h"
 #include "platform/keys.h"
@@ -28,6 +29,7 @@ class WebHost final : public platform::Host {
   void wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) override;
   void wait_tick() override;
   void beep() override;
+  void file_wanted(std::string_view name) override;
   void pause(std::chrono::microseconds length) override;
   [[noreturn]] void exit_process(int status) override;
 

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "game/narration.h"
 #include "hosts/web/key_map.h"
 #include "hosts/web/web_host.h"
 #include "main.h"
@@ -21,6 +23,7 @@ struct PageGame {
   hosts::web::WebHost host;
   std::unique_ptr<platform::Machine> machine;
   hosts::web::PageFrame frame;
+  std::string narration;
 };
 PageGame* page_game = nullptr;
 
@@ -49,6 +52,24 @@ EMSCRIPTEN_KEEPALIVE const void* voldram_frame() {
   auto& g = *page_game;
   return hosts::web::refresh_page_frame(g.frame, g.machine->display) ? g.frame.pixels.data()
                                                                      : nullptr;
+}
+
+// The screen in words for the page's live region: the console's count of
+// wiped screens on the first line, then the narration's lines.
+EMSCRIPTEN_KEEPALIVE const char* voldram_narration() {
+  if (!page_game) return "";
+  auto& text = page_game->narration;
+  text = std::to_string(page_game->machine->console.paintings);
+  for (const std::string& line : game::narration_lines(page_game->machine->console)) {
+    text += '\n';
+    text += line;
+  }
+  return text.c_str();
+}
+
+// 1 when closing the page now would lose a game in progress.
+EMSCRIPTEN_KEEPALIVE int voldram_in_progress() {
+  return page_game && game::game_in_progress(*page_game->machine) ? 1 : 0;
 }
 
 // The "reduce flashing" switch, which the final stage's scenes read as they play.

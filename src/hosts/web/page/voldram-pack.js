@@ -3,14 +3,16 @@
 // into the game's folder pack/, whose pictures the game shows in place of
 // its own of the same names. Loaded after voldram-page.js, before the game.
 (() => {
+  // Without the page's script there is no game to give a pack to.
+  if (typeof Module !== 'object') return;
   // A plain picture name: nothing outside pack/ is ever asked for.
   const plain = /^[A-Za-z0-9_-]+\.gif$/i;
-  const listed = fetch('pack/pictures.txt', { cache: 'no-cache' }).then(async (r) => {
+  const listed = fetch(voldramFile('pack/pictures.txt')).then(async (r) => {
     if (!r.ok) return [];
     const names = (await r.text()).split('\n').map((l) => l.replace(/#.*/, '').trim())
       .filter((n) => plain.test(n));
     const files = await Promise.all(names.map(async (name) => {
-      const p = await fetch('pack/' + encodeURIComponent(name), { cache: 'no-cache' });
+      const p = await fetch(voldramFile('pack/' + encodeURIComponent(name)));
       return p.ok ? [name, new Uint8Array(await p.arrayBuffer())] : null;
     }));
     return files.filter((f) => f);

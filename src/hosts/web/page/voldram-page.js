@@ -1,7 +1,9 @@
 // The page around the game: the canvas and its scaling, the keyboard and the
-// touch keypad, the "reduce flashing" switch, the beep, the pictures fetched
-// into the game's file system, and the end of the program. The game's host
-// (web_host.cpp) calls Module.page.
+// touch keypad, the "reduce flashing" switch, the beep, the loading and its
+// failures, the pictures fetched into the game's file system as the game
+// asks for them, the screen in words, the question before leaving a game,
+// and the end of the program. The game's host (web_host.cpp) calls
+// Module.page.
 'use strict';
 
 (function () {
@@ -66,8 +68,15 @@
   window.addEventListener('resize', fit);  // a zoom changes the device pixels alone
   fit();
 
+  const loading = document.getElementById('loading');
+  const loadingText = document.getElementById('loading-text');
+  const loadingBar = document.getElementById('loading-bar');
+  const narration = document.getElementById('narration');
+
   const page = {
     screen,
+    running: false,  // the game's code has loaded and started
+    failed: false,   // the page could not start the game
     shown: false,
     ended: false,
     endStatus: null,
@@ -78,6 +87,7 @@
     waitLimited: false,
     drawnWait: -1,
     frames: 0,
+    filesArrived: false,
     firstFrameAt: null,
     firstWaitDrawnAt: null,
     wake: null,
@@ -113,6 +123,8 @@
     },
 
     draw() {
+      if (!this.running) return;
+      this.narrate();
       if (!this.shown) return;
       const pixels = Module._voldram_frame();
       if (pixels) {
@@ -121,8 +133,11 @@
         framed = true;
         present();
         this.frames += 1;
-        if (this.firstFrameAt === null) this.firstFrameAt = performance.now();
+        // The first frame that shows the game's pictures, not the black of
+        // the screen before the first has arrived.
+        if (this.firstFrameAt === null && this.filesArrived) this.firstFrameAt = performance.now();
       }
+      if (this.waits > 0) loading.hidden = true;
       if (this.waitingForKeys && this.drawnWait !== this.waits) {
         this.drawnWait = this.waits;
         if (this.firstWaitDrawnAt === null) this.firstWaitDrawnAt = performance.now();
@@ -133,6 +148,60 @@
       this.shown = true;
       status.textContent = '';
       this.draw();
+    },
+
+    // The live region: one paragraph a line of the game's narration. A
+    // new screen replaces them all; else only the lines that changed are
+    // touched, so that a screen reader says only those.
+    narrated: '',
+    narrate() {
+      const text = Module.UTF8ToString(Module._voldram_narration());
+      if (text === this.narrated) return;
+      const [screen, ...lines] = text.split('\n');
+      const [oldScreen] = this.narrated.split('\n');
+      this.narrated = text;
+      if (screen !== oldScreen) narration.replaceChildren();
+      const rows = narration.children;
+      lines.forEach((line, i) => {
+        if (i < rows.length) {
+          if (rows[i].textContent !== line) rows[i].textContent = line;
+        } else {
+          const p = document.createElement('p');
+          p.textContent = line;
+          narration.append(p);
+        }
+      });
+      while (rows.length > lines.length) rows[rows.length - 1].remove();
+    },
+
+    // The game's file `name` once it is in the file system: the pictures
+    // arrive in the background, and a read of one waits for it.
+    fileWanted(name) {
+      if (!voldramPictures.includes(name)) return Promise.resolve();
+      const arrived = fetchPicture(name, 'high').then(() => { this.filesArrived = true; });
+      if (!backgroundStarted) {
+        backgroundStarted = true;
+        arrived.then(fetchTheRest);
+      }
+      return arrived;
+    },
+
+    // Whether closing the page would lose a game in progress.
+    inProgress() {
+      return this.running && !this.ended && Module._voldram_in_progress() !== 0;
+    },
+
+    // The page cannot start the game: what failed, in the player's words.
+    fail(what) {
+      if (this.failed || this.ended) return;
+      this.failed = true;
+      loading.hidden = true;
+      status.textContent = '';
+      document.getElementById('message-text').textContent = what;
+      const again = document.getElementById('again');
+      again.textContent = 'Try again';
+      message.classList.add('shown');
+      again.focus();
     },
 
     close() {
@@ -166,7 +235,8 @@
 
     // One key-down for the game: true when the game took it.
     key(key, character, code, modifiers) {
-      if (this.ended || typeof Module._voldram_key_down !== 'function') return false;
+      // Before the game runs there is no one to take a key.
+      if (this.ended || !this.running) return false;
       // Straight into the export: ccall would hand back a promise while the
       // game is suspended in a wait.
       const stack = Module.stackSave();
@@ -237,40 +307,101 @@
 
   document.getElementById('again').addEventListener('click', () => location.reload());
 
-  // The pictures from the site's folder (index.html starts their fetches),
-  // for the game's current directory before the game starts.
-  async function fetchPictures() {
-    const files = await Promise.all(voldramPictureFetches.map(async (fetched, i) => {
-      const r = await fetched;
-      // A picture missing from the site is missing for the game too.
-      return r.ok ? [voldramPictures[i], new Uint8Array(await r.arrayBuffer())] : null;
-    }));
-    return files.filter((f) => f);
+  // The pictures from the site's folder, each written into the game's
+  // current directory as it arrives. The game starts without them: the
+  // first it reads (the title) is fetched at once, the others then follow
+  // in the background one after another, so that they do not share the
+  // link with it, and a picture the game reads before its turn jumps the
+  // queue. A picture that cannot be had is missing for the game too.
+  const pictureArrivals = new Map();
+  function fetchPicture(name, priority) {
+    if (!pictureArrivals.has(name)) {
+      pictureArrivals.set(name, fetch(voldramFile('pictures/' + encodeURIComponent(name)), { priority })
+        .then(async (r) => {
+          if (r.ok) Module.FS.writeFile(name, new Uint8Array(await r.arrayBuffer()));
+        }).catch((e) => console.warn(`${name}: ${e.message}`)));
+    }
+    return pictureArrivals.get(name);
+  }
+  let backgroundStarted = false;
+  async function fetchTheRest() {
+    for (const name of voldramPictures) await fetchPicture(name, 'low');
+    performance.mark('voldram-pictures-fetched');
   }
 
-  // Fetched while the game itself loads; written into its file system once
-  // that exists.
-  const picturesFetched = fetchPictures();
+  // The game's code with its progress shown: voldram.wasm compiled as it
+  // streams in, and its bytes counted on a second branch of the stream.
+  async function fetchGame(imports) {
+    const r = await fetch(voldramFile('voldram.wasm'));
+    if (!r.ok) throw new Error(`HTTP ${r.status}`);
+    const [compiled, counted] = r.body.tee();
+    const counting = (async () => {
+      const reader = counted.getReader();
+      let got = 0;
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        got += value.length;
+        showProgress(got, voldramGameBytes);
+      }
+    })();
+    const source = new Response(compiled, { headers: { 'Content-Type': 'application/wasm' } });
+    const [result] = await Promise.all([WebAssembly.instantiateStreaming(source, imports), counting]);
+    return result;
+  }
+
+  function showProgress(got, total) {
+    if (total > 0) {
+      loadingBar.max = total;
+      loadingBar.value = Math.min(got, total);
+      loadingText.textContent = `Loading the game… ${Math.floor((100 * Math.min(got, total)) / total)} %`;
+    }
+  }
+
+  const cannotLoad = (file) => `The game could not be loaded: ${file} did not arrive. ` +
+    'Check the connection and try again.';
 
   window.Module = {
     page,
     arguments: calmSwitch.checked ? ['--calm'] : [],
+    locateFile: (name) => voldramFile(name),
+    instantiateWasm(imports, receive) {
+      fetchGame(imports).then((r) => receive(r.instance, r.module), (e) => {
+        console.error(`voldram.wasm: ${e.message}`);
+        page.fail(e instanceof WebAssembly.CompileError ? 'The game could not be loaded: ' +
+          'voldram.wasm arrived damaged. Try again.' : cannotLoad('voldram.wasm'));
+      });
+      return {};
+    },
     preRun: [() => {
       performance.mark('voldram-game-loaded');
-      Module.addRunDependency('pictures');
-      picturesFetched.then((files) => {
-        performance.mark('voldram-pictures-fetched');
-        for (const [name, data] of files) Module.FS.writeFile(name, data);
-        Module.removeRunDependency('pictures');
-      }, (e) => {
-        status.textContent = 'The pictures could not be loaded: ' + e.message;
-        console.error(e);
-      });
+      loadingText.textContent = 'Loading the pictures…';
     }],
+    onRuntimeInitialized: () => { page.running = true; },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    onAbort: (what) => { status.textContent = 'The game stopped: ' + what; },
+    onAbort: (what) => {
+      console.error(`the game stopped: ${what}`);
+      page.fail('The game stopped because of an internal fault. Reload the page to play again.');
+    },
   };
+
+  window.addEventListener('beforeunload', (e) => {
+    if (!page.inProgress()) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    page.fail('This browser cannot run the game: it lacks WebAssembly. ' +
+      'A recent Firefox, Chrome, Edge or Safari can run it.');
+  } else {
+    const game = document.createElement('script');
+    game.src = voldramFile('voldram.js');
+    game.async = true;
+    game.onerror = () => page.fail(cannotLoad('voldram.js'));
+    document.body.append(game);
+  }
 
   canvas.focus();
 })();
