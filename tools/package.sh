@@ -18,6 +18,6 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" \
   -DCMAKE_STRIP="$PWD/tools/package/strip.sh" \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target voldram pictures icons package-files
+cmake --build "$dir" -j "$(nproc)" --target installed-files
 (cd "$dir" && cpack -G DEB >/dev/null)
 ls "$dir"/voldram_*_*.deb

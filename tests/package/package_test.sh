@@ -7,6 +7,8 @@
 #                                              the unpacked game, started from another folder
 #                                              under Xvfb: title screen, a key, the close
 #   package_test.sh icons ICON_FOLDER          the icon's PNG and ICO files
+#   package_test.sh install_step SOURCE       the README's install step right after its play
+#                                              command, in a build folder of its own
 set -euo pipefail
 skip=77
 work=$(mktemp -d)
@@ -190,6 +192,51 @@ runs() {
   wait "$game" || status=$?
   [ "$status" -eq 0 ] || fail "closing the window: exit status $status, not 0"
   echo "the installed game runs: passed"
+}
+
+install_step() {
+  need cmake gzip
+  local source=$1
+  # The play command, as the README gives it (with --version, so that the
+  # game ends at once), then the install step.
+  VOLDRAM_NO_INSTALL=1 VOLDRAM_BUILD="$work/build" bash "$source/tools/play.sh" --version \
+    >"$work/play.log" 2>&1 || fail "the play command: $(tail -20 "$work/play.log")"
+  grep -qx 'voldram [0-9][0-9.]*' "$work/play.log" || fail "the game did not start: $(tail -5 "$work/play.log")"
+  cmake --install "$work/build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install: $(tail -20 "$work/install.log")"
+  (cd "$work/prefix" && find . | grep -v '/pictures/.' | sort) >"$work/files"
+  sort >"$work/expected" <<LIST
+.
+./bin
+./bin/voldram
+./share
+./share/applications
+./share/applications/org.voldram.Voldram.desktop
+./share/doc
+./share/doc/voldram
+./share/doc/voldram/changelog.gz
+./share/doc/voldram/copyright
+./share/icons
+./share/icons/hicolor
+$(for s in 16 32 48 64 128 256; do
+  echo "./share/icons/hicolor/${s}x$s"
+  echo "./share/icons/hicolor/${s}x$s/apps"
+  echo "./share/icons/hicolor/${s}x$s/apps/org.voldram.Voldram.png"
+done)
+./share/man
+./share/man/man6
+./share/man/man6/voldram.6.gz
+./share/metainfo
+./share/metainfo/org.voldram.Voldram.metainfo.xml
+./share/voldram
+./share/voldram/pictures
+LIST
+  diff "$work/expected" "$work/files" >&2 || fail "the installed files (- expected, + found)"
+  local pictures
+  pictures=$(find "$work/prefix/share/voldram/pictures" -name '*.gif' | wc -l)
+  [ "$pictures" -eq 35 ] || fail "$pictures pictures installed, not 35"
+  "$work/prefix/bin/voldram" --version | grep -qx 'voldram [0-9][0-9.]*' || fail "the installed game"
+  echo "install after the play command: passed"
 }
 
 icons() {

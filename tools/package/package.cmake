@@ -18,8 +18,10 @@ configure_file(${here}/changelog.in ${package_dir}/changelog @ONLY)
 install(FILES ${package_dir}/${VOLDRAM_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons
-        OPTIONAL)
+# Without libpng there are no icon files to install; with it they must be there.
+if(PNG_FOUND)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
+endif()
 
 # The manual page and the changelog compressed as Debian wants them: -n
 # keeps no name or time in the file.
