@@ -111,6 +111,64 @@ ended_with 1 "the fatal error report"
 [ "$(cat "$work/damaged.err")" = "voldram: intro1.gif: Illegal function call (error 5)" ] ||
   fail "the report line: $(cat "$work/damaged.err")"
 
+echo "without a terminal: message boxes name the file and the reason"
+# The desktop's dialog program, which SDL asks first: this one writes down
+# what the box says and stays open until the test closes it.
+mkdir "$work/dialog"
+cat >"$work/dialog/zenity" <<DIALOG
+#!/bin/sh
+printf '%s\\n' "\$@" >"$work/dialog/shown.tmp" && mv "$work/dialog/shown.tmp" "$work/dialog/shown"
+while [ ! -e "$work/dialog/close" ]; do sleep 0.05; done
+rm -f "$work/dialog/close" "$work/dialog/shown"
+echo OK
+DIALOG
+chmod +x "$work/dialog/zenity"
+with_boxes=(env -u VOLDRAM_NO_MESSAGE_BOX PATH="$work/dialog:$PATH")
+# The box's title and text, one a line.
+box_says() { [ -f "$work/dialog/shown" ] && [ "$(sed -n '/^--title$/{n;p}' "$work/dialog/shown")|$(sed -n '/^--text$/{n;p}' "$work/dialog/shown")" = "$1|$2" ]; }
+close_box() { touch "$work/dialog/close"; }
+
+(cd "$work/elsewhere" && exec "${with_boxes[@]}" "$voldram" --pictures "$work/damaged" 2>"$work/box.err") &
+game_pid=$!
+wait_for "the window" 120 find_window
+press_until_box() {
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended with no box: $(cat "$work/box.err")"
+  [ -f "$work/dialog/shown" ] && return 0
+  xdotool key a
+  sleep 0.5
+  return 1
+}
+wait_for "the box after the report" 120 press_until_box
+box_says "Voldram stopped" "intro1.gif: Illegal function call (error 5)" ||
+  fail "the box after the fatal error: $(cat "$work/dialog/shown")"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its box was closed"
+[ "$(cat "$work/box.err")" = "voldram: intro1.gif: Illegal function call (error 5)" ] ||
+  fail "the line beside the box: $(cat "$work/box.err")"
+close_box
+wait_for_exit 60
+ended_with 1 "the box after the fatal error report"
+
+mkdir "$work/empty"
+(cd "$work/elsewhere" && exec "${with_boxes[@]}" "$voldram" --pictures "$work/empty" 2>"$work/nopictures.err") &
+game_pid=$!
+wait_for "the box on missing pictures" 120 test -f "$work/dialog/shown"
+box_says "Voldram: no pictures" "no pictures: intro1.gif is in none of $work/empty" ||
+  fail "the box on missing pictures: $(cat "$work/dialog/shown")"
+close_box
+wait_for "the window after the box" 120 find_window
+wait_for "the missing pictures' line" 60 grep -qx "voldram: no pictures: intro1.gif is in none of $work/empty" "$work/nopictures.err"
+close_window
+
+echo "from a terminal: standard error alone"
+if command -v script >/dev/null; then
+  (cd "$work/elsewhere" && exec "${with_boxes[@]}" script -qec "'$voldram' --pictures '$work/empty'" /dev/null >"$work/tty.out") &
+  game_pid=$!
+  wait_for "the window from a terminal" 120 find_window
+  [ ! -f "$work/dialog/shown" ] || fail "a box from a terminal: $(cat "$work/dialog/shown")"
+  close_window
+  grep -q "voldram: no pictures: intro1.gif is in none of" "$work/tty.out" || fail "the terminal's line: $(cat "$work/tty.out")"
+fi
+
 echo "installed to a prefix given at install time, then moved"
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
   fail "cmake --install: $(cat "$work/install.log")"

@@ -36,6 +36,9 @@ for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -1 "$work/display")"
 export SDL_AUDIODRIVER=dummy  # no sound card needed, and no noise from probing one
+# Standard error leads to a file here, as from a desktop menu: the tests read
+# it, and only the box's own test lets the box show.
+export VOLDRAM_NO_MESSAGE_BOX=1
 export TSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/tsan.supp ${TSAN_OPTIONS:-}"
 
 # Polls `command` until it succeeds, for at most `seconds`.

@@ -136,7 +136,7 @@ runs() {
   cleanups+=("kill $!")
   for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -1 "$work/display")" SDL_AUDIODRIVER=dummy
+  export DISPLAY=":$(head -1 "$work/display")" SDL_AUDIODRIVER=dummy VOLDRAM_NO_MESSAGE_BOX=1
   # A window manager that found the new display not yet answering gives up
   # at once (seen on a loaded machine): it is started again a few times.
   start_wm() {

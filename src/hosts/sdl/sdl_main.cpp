@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "hosts/sdl/message_box.h"
 #include "hosts/sdl/options.h"
 #include "hosts/sdl/picture_folder.h"
 #include "hosts/sdl/recording_files.h"
@@ -61,11 +62,13 @@ int main(int argc, char** argv) {
       options.pictures, fs::current_path(ec), executable_dir(), VOLDRAM_INSTALLED_PICTURES);
   if (!pictures.folder.empty()) fs::current_path(pictures.folder, ec);
   if (ec) {
-    std::fprintf(stderr, "voldram: cannot use the pictures folder %s: %s\n",
-                 utf8_of(pictures.folder).c_str(), ec.message().c_str());
+    report_start_failure("voldram: cannot use the pictures folder " + utf8_of(pictures.folder) +
+                         ": " + ec.message());
     return usage_status;
   }
   const std::string looked = pictures.found ? std::string() : looked_line(pictures);
+  // A player without a terminal would see only "File Not Found" screens.
+  if (!looked.empty()) show_error_box(no_pictures_title, looked);
 
   run_window_host(
       [&options, &looked](platform::Machine& m) {

@@ -27,8 +27,13 @@ struct QuietStderr {
 [[noreturn]] void end_process_now(int status);
 
 // Tells the player why the game cannot start: one line on standard error,
-// and where a program has no terminal, a message box as well.
+// and where a program has no terminal, a message box as well
+// (message_box.cpp, the same on every system).
 void report_start_failure(std::string_view line);
+
+// True when standard error leads to a terminal or console that the player
+// sees, or to a file or pipe that whoever started the program reads.
+bool stderr_is_terminal();
 
 // The text of --help, --version or a usage error: on standard output (or
 // standard error for an error), and where a program has no terminal, in a

@@ -34,10 +34,9 @@ void end_process_now(int status) {
   std::_Exit(status);
 }
 
-void report_start_failure(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stderr);
-}
+// A program started from a desktop menu has its standard error in a log, or
+// nowhere: only a terminal is seen.
+bool stderr_is_terminal() { return isatty(2) != 0; }
 
 void show_program_text(std::string_view text, bool error) {
   std::FILE* out = error ? stderr : stdout;

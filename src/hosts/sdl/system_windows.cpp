@@ -41,13 +41,11 @@ void end_process_now(int status) {
   std::_Exit(status);
 }
 
-void report_start_failure(std::string_view line) {
-  // Started from a command line that catches it, standard error shows the
-  // line; a program started by double-click has none, so a box tells it too.
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stderr);
-  const std::string text(line);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Voldram", text.c_str(), nullptr);
+// A GUI program started by double-click has no standard error at all; one
+// started from a command line that catches its output has one.
+bool stderr_is_terminal() {
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  return err != nullptr && err != INVALID_HANDLE_VALUE;
 }
 
 void show_program_text(std::string_view text, bool error) {

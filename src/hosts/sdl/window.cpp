@@ -10,6 +10,7 @@
 
 #include "hosts/sdl/beep.h"
 #include "hosts/sdl/key_map.h"
+#include "hosts/sdl/message_box.h"
 #include "hosts/sdl/presenter.h"
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/sdl_host.h"
@@ -77,12 +78,16 @@ void check_display() {
 }
 
 [[noreturn]] void end_process(SdlGate& gate, Beeper& beeper, int status) {
+  std::string reported;
   {
     // From here on the game thread makes no SDL call.
     const std::lock_guard guard(gate.lock);
     gate.closed = true;
+    reported = gate.last_report;
   }
   close_beeper(beeper);
+  // A failure's last report is why the game stopped (the fatal error's line).
+  if (status != 0 && !reported.empty()) show_error_box(stopped_title, reported);
   SDL_Quit();
   end_process_now(status);
 }
