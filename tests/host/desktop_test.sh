@@ -85,6 +85,10 @@ xdotool key F12
 wait_for "the screenshot's line" 60 grep -q "^voldram: screenshot saved to " "$work/beside.err"
 shot=$(compgen -G "$work/shots/voldram-*.png" | head -1) || fail "no screenshot in $work/shots"
 grep -qx "voldram: screenshot saved to $shot" "$work/beside.err" || fail "the line: $(cat "$work/beside.err")"
+# The title says it for a few seconds, then is the game's again.
+title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+title_is "Voldram - screenshot saved to $shot" || fail "the title after F12: $(xdotool getwindowname "$window")"
+wait_for "the title back" 60 title_is Voldram
 # PNG signature, then IHDR's width and height: 1280×960.
 [ "$(od -An -tx1 -N24 "$shot" | tr -d ' \n')" = "89504e470d0a1a0a0000000d4948445200000500000003c0" ] ||
   fail "the screenshot is not a 1280x960 PNG"

@@ -32,9 +32,19 @@ function noErrors(errors) {
   if (errors.length) fail(`the page reported errors:\n  ${errors.join('\n  ')}`);
 }
 
-async function expectEnded(page) {
+// The page's end messages, by the ending the game gives.
+const endings = {
+  won: 'You won: the enemy\u2019s fortress has fallen.',
+  lost: 'You lost: one of your units fell.',
+  'broken-off': 'The game was broken off.',
+  error: 'The game stopped on an error.',
+};
+
+async function expectEnded(page, ending, detail = '') {
   const s = await settled(page);
-  if (!s.ended || s.message !== 'The game has ended') fail(`the end is not shown: ${JSON.stringify(s)}`);
+  if (!s.ended || s.ending !== ending || s.message !== endings[ending] || s.detail !== detail) {
+    fail(`the end as ${ending} (${detail}) is not shown: ${JSON.stringify(s)}`);
+  }
   const screen = await canvasPixels(page);
   if (screen.some((v) => v !== 0)) fail('the screen is not back to black at the end');
 }
@@ -83,7 +93,7 @@ test('the title, the first map and the first battle screen are the runner\'s, pi
   await page.close();
 });
 
-test('Ctrl+C gives the break, and a key then ends the game with the end shown on the page', async () => {
+test('Ctrl+C gives the break, a key then ends the game with the end shown on the page, and Play again takes no key of the game\'s', async () => {
   const snaps = replaySnapshots(replay, pictures, 'key Space\nkey Space\ntype 12\nkey Ctrl+C\nsnap break\n');
   const { page, errors } = await openPage(browser, url);
   await settled(page);
@@ -97,13 +107,36 @@ test('Ctrl+C gives the break, and a key then ends the game with the end shown on
   await page.keyboard.up('Control');
   await settled(page);
   await expectScreen(page, snaps.break, 'the break');
-  await page.keyboard.press('x');
-  await expectEnded(page);
+  // Enter ends the game and is held on: it and its repeats stay the game's.
+  await page.evaluate(() => { window.sameGame = true; });
+  await page.keyboard.down('Enter');
+  await expectEnded(page, 'broken-off');
+  const focused = await page.evaluate(() => document.activeElement.id);
+  if (focused !== 'again') fail(`Play again is not focused but '${focused}'`);
+  await page.keyboard.down('Enter');
+  await page.keyboard.down('Enter');
+  await page.keyboard.up('Enter');
+  // A reload would come within the same task as the key's events.
+  await new Promise((r) => setTimeout(r, 0));
+  const same = await page.evaluate(() => window.sameGame === true).catch(() => false);
+  if (!same) fail('the game\'s Enter pressed Play again');
   noErrors(errors);
-  // Play again starts the game afresh.
-  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  // A fresh key press, and a click, start the game afresh.
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   const again = await settled(page);
-  if (again.ended || !again.shown) fail('Play again did not start the game');
+  if (again.ended || !again.shown) fail('Enter on Play again did not start the game');
+  await page.keyboard.press('Space');
+  await settled(page);
+  await page.keyboard.press('Space');
+  await settled(page);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await settled(page);
+  await page.keyboard.press('x');
+  await expectEnded(page, 'broken-off');
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  if ((await settled(page)).ended) fail('a click on Play again did not start the game');
   await page.close();
 });
 
@@ -178,10 +211,23 @@ test('the screen fills the window at 4:3, the game\'s keys stay the game\'s, the
   await page.close();
 });
 
-test('a damaged picture gives the fatal error report', async () => {
+test('a missing picture is named in the bar, a damaged one under the end message after the report', async () => {
   const copy = mkdtempSync(join(tmpdir(), 'voldram-site-'));
   try {
     cpSync(site, copy, { recursive: true });
+    rmSync(join(copy, 'pictures', 'map1.gif'));
+    const missing = await serve(copy);
+    const opened = await openPage(browser, missing.url);
+    await settled(opened.page);
+    await opened.page.keyboard.press('Space');
+    const s = await settled(opened.page);
+    const bar = await opened.page.evaluate(() => document.getElementById('status').textContent);
+    if (s.reports.join() !== 'map1.gif: File Not Found' || bar !== 'map1.gif: File Not Found') {
+      fail(`the missing picture: reports ${JSON.stringify(s.reports)}, the bar '${bar}'`);
+    }
+    await opened.page.close();
+    await missing.close();
+    cpSync(join(site, 'pictures', 'map1.gif'), join(copy, 'pictures', 'map1.gif'));
     const title = join(copy, 'pictures', 'intro1.gif');
     const whole = readFileSync(title);
     writeFileSync(title, whole.subarray(0, whole.length >> 1));
@@ -191,7 +237,7 @@ test('a damaged picture gives the fatal error report', async () => {
     await settled(page);
     await expectScreen(page, snaps.report, 'the fatal error report');
     await page.keyboard.press('Enter');
-    await expectEnded(page);
+    await expectEnded(page, 'error', 'intro1.gif: Illegal function call (error 5)');
     noErrors(errors);
     await page.close();
     await copied.close();
@@ -221,7 +267,9 @@ test(`${fuzzSeconds} seconds of random keys leave the page alive and the game pl
   while (Date.now() < end) {
     const s = await state(page);
     if (s.ended) {
-      if (s.message !== 'The game has ended') fail(`ended without the end shown: ${JSON.stringify(s)}`);
+      if (!Object.values(endings).includes(s.message) || endings[s.ending] !== s.message) {
+        fail(`ended without the end shown: ${JSON.stringify(s)}`);
+      }
       ends += 1;
       await Promise.all([page.waitForNavigation(), page.click('#again')]);
       await settled(page);

@@ -3,6 +3,7 @@
 // system, system_posix.cpp and system_windows.cpp, picked by the build.
 
 #include <ctime>
+#include <filesystem>
 #include <string_view>
 
 namespace hosts::sdl {
@@ -30,6 +31,10 @@ struct QuietStderr {
 // and where a program has no terminal, a message box as well
 // (message_box.cpp, the same on every system).
 void report_start_failure(std::string_view line);
+
+// The system's own folder for the user's pictures (Windows: Pictures), or
+// empty where the desktop names it otherwise (XDG, in screenshot.cpp).
+std::filesystem::path system_pictures_folder();
 
 // True when standard error leads to a terminal or console that the player
 // sees, or to a file or pipe that whoever started the program reads.

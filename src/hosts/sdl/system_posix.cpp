@@ -34,6 +34,8 @@ void end_process_now(int status) {
   std::_Exit(status);
 }
 
+std::filesystem::path system_pictures_folder() { return {}; }
+
 // A program started from a desktop menu has its standard error in a log, or
 // nowhere: only a terminal is seen.
 bool stderr_is_terminal() { return isatty(2) != 0; }

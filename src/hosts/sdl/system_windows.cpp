@@ -5,6 +5,10 @@
 #include <io.h>
 #include <windows.h>
 
+// After windows.h, which it needs.
+#include <shlobj.h>
+
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,6 +43,14 @@ void end_process_now(int status) {
   std::fflush(nullptr);
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   std::_Exit(status);
+}
+
+std::filesystem::path system_pictures_folder() {
+  std::array<wchar_t, MAX_PATH> path{};
+  if (SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, path.data()) != S_OK) {
+    return {};
+  }
+  return std::filesystem::path(path.data());
 }
 
 // A GUI program started by double-click has no standard error at all; one

@@ -16,6 +16,7 @@
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/system.h"
 #include "hosts/sdl/window_icon.h"
+#include "hosts/sdl/window_title.h"
 #include "platform/machine.h"
 #include "recording/playback.h"
 #include "recording/recorder.h"
@@ -48,6 +49,7 @@ struct Window {
   int stale = redraws_after_change;  // frames to draw whether or not the screen changed
   bool framed = false;               // fitted to the desktop with the window manager's frame
   Clock::time_point shown_at{};
+  TitleNote title_note;  // where F12's screenshot went, for a few seconds
 };
 
 [[noreturn]] void cannot_open(const char* reason) {
@@ -226,10 +228,13 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
               on_key_down(input, sink, e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod)) {
             case WindowKey::none: break;
             case WindowKey::toggle_fullscreen: toggle_fullscreen(w); break;
-            case WindowKey::screenshot:
+            case WindowKey::screenshot: {
               // What the window shows now, even if the game moved on since.
-              std::fprintf(stderr, "voldram: %s\n", save_screenshot(presenter->pixels).c_str());
+              const std::string saved = save_screenshot(presenter->pixels);
+              show_title_note(w.title_note, w.window, saved, Clock::now());
+              std::fprintf(stderr, "voldram: %s\n", saved.c_str());
               break;
+            }
           }
           break;
         case SDL_KEYUP:
@@ -268,6 +273,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     rest_beeper(beeper);
 
     const auto now = Clock::now();
+    expire_title_note(w.title_note, w.window, now);
     if (now < next_look) {
       // Woken early by an event: look again at the planned time, or soon
       // after a key to show the game's answer.

@@ -36,7 +36,6 @@
   const stage = document.getElementById('stage');
   const game = document.getElementById('game');
   const status = document.getElementById('status');
-  const message = document.getElementById('message');
   const calmSwitch = document.getElementById('calm');
   const calmKey = 'voldram.calm';
 
@@ -71,6 +70,8 @@
     shown: false,
     ended: false,
     endStatus: null,
+    ending: null,
+    reports: [],
     // The game's waits: how many began, whether one for keys runs now, and
     // the last one whose screen has been drawn.
     waits: 0,
@@ -156,12 +157,19 @@
       tone.stop(a.currentTime + 0.15);
     },
 
-    finish(code) {
+    finish(code, how, line) {
       this.ended = true;
       this.endStatus = code;
-      document.getElementById('message-text').textContent = 'The game has ended';
-      message.classList.add('shown');
-      document.getElementById('again').focus();
+      this.ending = how;
+      window.voldramEnd.show(how, line);
+    },
+
+    // A line of the game's for the player, outside the screen ("map2.gif:
+    // File Not Found"): in the bar while the game goes on.
+    report(line) {
+      this.reports.push(line);
+      status.textContent = line;
+      console.warn('voldram: ' + line);
     },
 
     // One key-down for the game: true when the game took it.
@@ -234,8 +242,6 @@
     }
     canvas.focus();
   });
-
-  document.getElementById('again').addEventListener('click', () => location.reload());
 
   // The pictures from the site's folder (index.html starts their fetches),
   // for the game's current directory before the game starts.
