@@ -3,6 +3,8 @@
 // explicitly: the screen, the console, the keyboard and the generator, and
 // the host they run on.
 
+#include <atomic>
+
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/host.h"
@@ -22,8 +24,9 @@ struct Machine {
   Keyboard keyboard;
   Rng rng;
   // The player's choice to calm the final stage's flashes: the scenes drop
-  // their holds after full-screen fills.
-  bool calm = false;
+  // their holds after full-screen fills. A host may change it while the
+  // game runs (the window's F9, from its own thread).
+  std::atomic<bool> calm = false;
 };
 
 }  // namespace platform

@@ -16,7 +16,10 @@ build=$(realpath "$4")
 early=$(mktemp -d)
 trap 'rm -rf "$early"' EXIT
 early_fail() { echo "FAIL: $*"; exit 1; }
-nowhere() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@"; }
+nowhere() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_CONFIG_HOME="$early/config" \
+    VOLDRAM_NO_MESSAGE_BOX=1 "$@"
+}
 
 echo "options"
 status=0
@@ -172,6 +175,44 @@ if command -v script >/dev/null; then
   close_window
   grep -q "voldram: no pictures: intro1.gif is in none of" "$work/tty.out" || fail "the terminal's line: $(cat "$work/tty.out")"
 fi
+
+echo "reduced flashing: the first start's warning, F9, kept in the settings file"
+fresh=$work/fresh-config
+settings=$fresh/voldram/settings.ini
+(cd "$work/elsewhere" && XDG_CONFIG_HOME=$fresh exec "${with_boxes[@]}" "$voldram" 2>"$work/first.err") &
+game_pid=$!
+wait_for "the flashing warning's box" 120 test -f "$work/dialog/shown"
+box_says "Voldram: flashing" \
+  "The final stage flashes the whole screen in bright colours. Press F9 in the game to reduce flashing." ||
+  fail "the flashing warning's box: $(cat "$work/dialog/shown")"
+grep -qx "flashing-warning-shown=yes" "$settings" || fail "the warning was not kept as given: $(cat "$settings")"
+close_box
+find_warned() {
+  window=$(xdotool search --onlyvisible --name '^Voldram - flashing ahead: F9 reduces it$' | head -1) &&
+    [ -n "$window" ]
+}
+wait_for "the warning in the title" 120 find_warned
+wait_for "the title screen" 60 shows_title
+xdotool key F9
+wait_for "F9's note in the title" 60 title_is "Voldram - reduced flashing on (F9)"
+grep -qx "reduced-flashing=yes" "$settings" || fail "F9 was not kept: $(cat "$settings")"
+shows_title || fail "F9 reached the game"
+close_window
+quiet "$work/first.err"
+# Started again: no warning, reduced flashing on, so F9 turns it off; a
+# recording made meanwhile says it was made with reduced flashing.
+(cd "$work/elsewhere" && XDG_CONFIG_HOME=$fresh exec "${with_boxes[@]}" "$voldram" --record "$work/calm.rec" \
+  2>"$work/again.err") &
+game_pid=$!
+wait_for "the window" 120 find_window
+[ ! -f "$work/dialog/shown" ] || fail "the warning again: $(cat "$work/dialog/shown")"
+head -1 "$work/calm.rec" | grep -q '^# Voldram .* recording, made .*, with reduced flashing$' ||
+  fail "the calm recording's heading: $(head -1 "$work/calm.rec")"
+xdotool key F9
+wait_for "F9's second note" 60 title_is "Voldram - reduced flashing off (F9)"
+grep -qx "reduced-flashing=no" "$settings" || fail "F9 off was not kept: $(cat "$settings")"
+close_window
+quiet "$work/again.err"
 
 echo "installed to a prefix given at install time, then moved"
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||

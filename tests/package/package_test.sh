@@ -137,6 +137,9 @@ runs() {
   for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -1 "$work/display")" SDL_AUDIODRIVER=dummy VOLDRAM_NO_MESSAGE_BOX=1
+  export XDG_CONFIG_HOME=$work/config
+  mkdir -p "$XDG_CONFIG_HOME/voldram"
+  echo "flashing-warning-shown=yes" >"$XDG_CONFIG_HOME/voldram/settings.ini"
   # A window manager that found the new display not yet answering gives up
   # at once (seen on a loaded machine): it is started again a few times.
   start_wm() {

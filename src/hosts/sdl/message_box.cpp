@@ -16,13 +16,25 @@ bool wants_message_box() {
   return !stderr_is_terminal();
 }
 
-void show_error_box(std::string_view title, std::string_view text) {
+namespace {
+
+void show_box(Uint32 kind, std::string_view title, std::string_view text) {
   if (!wants_message_box()) return;
   const std::string shown_title(title);
   const std::string shown(text);
   // Fails at once where there is no display to show it on: standard error
   // has said it already.
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, shown_title.c_str(), shown.c_str(), nullptr);
+  SDL_ShowSimpleMessageBox(kind, shown_title.c_str(), shown.c_str(), nullptr);
+}
+
+}  // namespace
+
+void show_error_box(std::string_view title, std::string_view text) {
+  show_box(SDL_MESSAGEBOX_ERROR, title, text);
+}
+
+void show_info_box(std::string_view title, std::string_view text) {
+  show_box(SDL_MESSAGEBOX_INFORMATION, title, text);
 }
 
 void report_start_failure(std::string_view line) {

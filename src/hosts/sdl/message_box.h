@@ -18,10 +18,14 @@ bool wants_message_box();
 // when the player closes it. Works before SDL is started and after it ends.
 void show_error_box(std::string_view title, std::string_view text);
 
+// The same as an information box.
+void show_info_box(std::string_view title, std::string_view text);
+
 // The boxes' titles; the text is the line of standard error, without the
 // program's name ("intro1.gif: Illegal function call (error 5)").
 inline constexpr std::string_view stopped_title = "Voldram stopped";
 inline constexpr std::string_view no_pictures_title = "Voldram: no pictures";
 inline constexpr std::string_view cannot_start_title = "Voldram cannot start";
+inline constexpr std::string_view flashing_title = "Voldram: flashing";
 
 }  // namespace hosts::sdl

@@ -13,6 +13,7 @@
 #include "hosts/sdl/options.h"
 #include "hosts/sdl/picture_folder.h"
 #include "hosts/sdl/recording_files.h"
+#include "hosts/sdl/settings.h"
 #include "hosts/sdl/system.h"
 #include "hosts/sdl/window.h"
 #include "main.h"
@@ -37,6 +38,31 @@ fs::path executable_dir() {
   fs::path dir = path_from_utf8(base).parent_path();  // the path ends in a separator
   SDL_free(base);
   return dir;
+}
+
+// Reduced flashing from the settings file (or --calm for this run, or the
+// recording to replay), and on the first start the flashing warning.
+void start_with_settings(WindowStart& start, bool calm_option) {
+  const fs::path file = settings_path(system_config_folder());
+  Settings settings = load_settings(file);
+  auto save = [file](const Settings& s) {
+    std::string error;
+    if (!save_settings(file, s, error)) {
+      std::fprintf(stderr, "voldram: cannot keep the settings in %s: %s\n", utf8_of(file).c_str(),
+                   error.c_str());
+    }
+  };
+  if (!settings.warned) {
+    settings.warned = true;
+    save(settings);
+    start.first_note = flashing_note;
+    show_info_box(flashing_title, flashing_warning);
+  }
+  start.calm = calm_option || settings.calm || start.recording.replay_calm;
+  start.calm_switched = [settings, save](bool calm) mutable {
+    settings.calm = calm;
+    save(settings);
+  };
 }
 
 }  // namespace
@@ -70,12 +96,15 @@ int main(int argc, char** argv) {
   // A player without a terminal would see only "File Not Found" screens.
   if (!looked.empty()) show_error_box(no_pictures_title, looked);
 
+  WindowStart start;
+  start.fullscreen = options.fullscreen;
+  start.recording = std::move(*recording);
+  start_with_settings(start, options.calm);
   run_window_host(
-      [&options, &looked](platform::Machine& m) {
-        m.calm = options.calm;
+      [&looked](platform::Machine& m) {
         // Said once the window is there: with no display, that is all there is to say.
         if (!looked.empty()) m.host.report(looked);
         run_program(m);
       },
-      {}, WindowStart{options.fullscreen, std::move(*recording)});
+      {}, start);
 }

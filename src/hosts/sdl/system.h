@@ -36,6 +36,10 @@ void report_start_failure(std::string_view line);
 // empty where the desktop names it otherwise (XDG, in screenshot.cpp).
 std::filesystem::path system_pictures_folder();
 
+// The user's configuration folder: XDG_CONFIG_HOME, else ~/.config; on
+// Windows the application data folder. Empty when none is known.
+std::filesystem::path system_config_folder();
+
 // True when standard error leads to a terminal or console that the player
 // sees, or to a file or pipe that whoever started the program reads.
 bool stderr_is_terminal();

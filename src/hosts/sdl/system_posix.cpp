@@ -36,6 +36,15 @@ void end_process_now(int status) {
 
 std::filesystem::path system_pictures_folder() { return {}; }
 
+std::filesystem::path system_config_folder() {
+  // Only an absolute XDG_CONFIG_HOME counts, as the XDG rules say.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / ".config";
+  return {};
+}
+
 // A program started from a desktop menu has its standard error in a log, or
 // nowhere: only a terminal is seen.
 bool stderr_is_terminal() { return isatty(2) != 0; }

@@ -53,6 +53,14 @@ std::filesystem::path system_pictures_folder() {
   return std::filesystem::path(path.data());
 }
 
+std::filesystem::path system_config_folder() {
+  std::array<wchar_t, MAX_PATH> path{};
+  if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path.data()) != S_OK) {
+    return {};
+  }
+  return std::filesystem::path(path.data());
+}
+
 // A GUI program started by double-click has no standard error at all; one
 // started from a command line that catches its output has one.
 bool stderr_is_terminal() {

@@ -14,6 +14,7 @@
 #include "hosts/sdl/presenter.h"
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/settings.h"
 #include "hosts/sdl/system.h"
 #include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/window_title.h"
@@ -50,6 +51,7 @@ struct Window {
   bool framed = false;               // fitted to the desktop with the window manager's frame
   Clock::time_point shown_at{};
   TitleNote title_note;  // where F12's screenshot went, for a few seconds
+  bool noted_start = false;  // the first showing's note has been shown
 };
 
 [[noreturn]] void cannot_open(const char* reason) {
@@ -177,13 +179,21 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   platform::Host* game_host = &host;
   if (start.recording.record) {
     recorder =
-        std::make_unique<recording::Recorder>(host, start.recording.record, recording_heading());
+        std::make_unique<recording::Recorder>(host, start.recording.record, recording_heading(start.calm));
     game_host = recorder.get();
   } else if (start.recording.replay) {
     playback = std::make_unique<recording::Playback>(host, *start.recording.replay);
     game_host = playback.get();
   }
   auto machine = std::make_unique<Machine>(*game_host);
+  machine->calm = start.calm;
+  // F9, in play and in a replay alike: the viewer's setting.
+  const auto switch_calm = [&machine, &w, &start] {
+    const bool calm = !machine->calm;
+    machine->calm = calm;
+    show_title_note(w.title_note, w.window, calm_note(calm), Clock::now());
+    if (start.calm_switched) start.calm_switched(calm);
+  };
   // A recorder holds the presses until the game looks: the window's waits
   // watch its inbox.
   host.bind(recorder ? recorder->inbox() : machine->keyboard);
@@ -218,16 +228,17 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
           if (playback) {
             // A replay's viewer has Esc, to end it, and full screen.
             if (e.key.keysym.sym == SDLK_ESCAPE) end_process(gate, beeper, 0);
-            if (classify_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod).kind ==
-                KeyDownKind::toggle_fullscreen) {
-              toggle_fullscreen(w);
-            }
+            const KeyDownKind kind =
+                classify_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod).kind;
+            if (kind == KeyDownKind::toggle_fullscreen) toggle_fullscreen(w);
+            if (kind == KeyDownKind::toggle_calm) switch_calm();
             break;
           }
           switch (
               on_key_down(input, sink, e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod)) {
             case WindowKey::none: break;
             case WindowKey::toggle_fullscreen: toggle_fullscreen(w); break;
+            case WindowKey::toggle_calm: switch_calm(); break;
             case WindowKey::screenshot: {
               // What the window shows now, even if the game moved on since.
               const std::string saved = save_screenshot(presenter->pixels);
@@ -250,6 +261,11 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
               case WindowRequest::show:
                 show_window(w);
                 w.stale = redraws_after_change;
+                if (!start.first_note.empty() && !w.noted_start) {
+                  show_title_note(w.title_note, w.window, start.first_note, Clock::now(),
+                                  warning_note_length);
+                }
+                w.noted_start = true;
                 break;
               case WindowRequest::close:
                 SDL_HideWindow(w.window);

@@ -3,6 +3,7 @@
 // own, and then runs SDL's events and shows the screen until the process ends.
 
 #include <functional>
+#include <string>
 
 #include "hosts/sdl/recording_files.h"
 
@@ -24,6 +25,9 @@ struct WindowHooks {
 struct WindowStart {
   bool fullscreen = false;
   Recording recording;  // --record or --replay
+  bool calm = false;    // reduced flashing as the game starts
+  std::string first_note;  // for the title as the window first shows; empty: none
+  std::function<void(bool)> calm_switched;  // after F9, with the new setting
 };
 
 // The smallest window the window manager lets the player make.

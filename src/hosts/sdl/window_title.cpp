@@ -7,10 +7,11 @@ std::string noted_title(std::string_view base, std::string_view note) {
 }
 
 void show_title_note(TitleNote& note, SDL_Window* window, std::string_view text,
-                     std::chrono::steady_clock::time_point now) {
+                     std::chrono::steady_clock::time_point now,
+                     std::chrono::steady_clock::duration length) {
   // A second note replaces the first, over the same title.
   if (note.base.empty()) note.base = SDL_GetWindowTitle(window);
-  note.until = now + title_note_length;
+  note.until = now + length;
   SDL_SetWindowTitle(window, noted_title(note.base, text).c_str());
 }
 
