@@ -211,6 +211,30 @@ test('the screen fills the window at 4:3, the game\'s keys stay the game\'s, the
   await page.close();
 });
 
+test('the first visit warns of the flashing, once', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(url, { waitUntil: 'load' });
+    await settled(page);
+    const shown = () => page.evaluate(() => {
+      const w = document.getElementById('flashing-warning');
+      return w.hidden ? '' : w.textContent;
+    });
+    const first = await shown();
+    if (!/flashes the whole screen.*Reduce flashing/s.test(first)) fail(`the first visit's warning: '${first}'`);
+    const focused = await page.evaluate(() => document.activeElement.id);
+    if (focused !== 'screen') fail(`the warning took the keyboard's focus to '${focused}'`);
+    await page.click('#flashing-ok');
+    if (await shown()) fail('OK did not put the warning away');
+    await page.reload({ waitUntil: 'load' });
+    await settled(page);
+    if (await shown()) fail(`the warning again on the second visit: '${await shown()}'`);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a missing picture is named in the bar, a damaged one under the end message after the report', async () => {
   const copy = mkdtempSync(join(tmpdir(), 'voldram-site-'));
   try {

@@ -52,8 +52,8 @@ window. You command a tank and a cannon through four stages - a desert
 outpost, a forest, a snow pass and the enemy's fortress - against one enemy
 each, typing the number of a command every turn.
 .
-The final stage flashes the whole screen in bright colours; the --calm
-option keeps it to at most three flashes a second.")
+The final stage flashes the whole screen in bright colours; F9 in the game
+(or the --calm option) keeps it to at most three flashes a second.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -123,17 +123,21 @@ wait_for "the title screen from the pictures beside the program" 120 shows zip_t
 wait_for_exit 60
 ended_with 0 "closing the window"
 
-echo "game: no window to be had, told in a message box"
-status=0
+echo "game: no window to be had: standard error, or without it a message box"
 SDL_VIDEODRIVER=none "$wine" "$unpacked/voldram.exe" 2>"$work/none.err" &
 game_pid=$!
+wait_for_exit 120
+ended_with 1 "without a window"
+grep -q '^voldram: cannot open a window: .' "$work/none.err" || fail "without a window: $(cat "$work/none.err")"
+# Started as from Explorer: no standard error at all.
+env -u VOLDRAM_NO_MESSAGE_BOX SDL_VIDEODRIVER=none "$wine" "$unpacked/voldram.exe" 2>&- &
+game_pid=$!
 box=""
-find_box() { box=$(xdotool search --onlyvisible --name '^Voldram$' | head -1) && [ -n "$box" ]; }
+find_box() { box=$(xdotool search --onlyvisible --name '^Voldram cannot start$' | head -1) && [ -n "$box" ]; }
 wait_for "the message box" 120 find_box
 xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
 wait_for_exit 60
-ended_with 1 "without a window"
-grep -q '^voldram: cannot open a window: .' "$work/none.err" || fail "without a window: $(cat "$work/none.err")"
+ended_with 1 "without a window, in a box"
 
 echo "game: $random_seconds s of random keys from the whole key table"
 # xdotool's names for every key the key table knows, alone and with Shift,
