@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a packager and a player meet it.
 #   package_test.sh build SOURCE FOLDER        builds the package into FOLDER
+#   package_test.sh again SOURCE FOLDER        built again: the same bytes
 #   package_test.sh contents FOLDER VERSION    its name, file list, control fields, lintian,
 #                                              and the validators of its desktop files
 #   package_test.sh runs FOLDER REPLAY X_WINDOW_TOOL
@@ -40,6 +41,24 @@ build() {
   VOLDRAM_NO_INSTALL=1 bash "$1/tools/package.sh" "$2"
 }
 
+# Built again from the same commit, with every file of the build dated
+# otherwise (as a fresh build would date them): the same bytes.
+again() {
+  need cpack dpkg-shlibdeps cmp
+  local deb
+  deb=$(the_package "$2")
+  cp "$deb" "$work/first.deb"
+  find "$2" -type f \( -path '*/pictures/*' -o -path '*/package/*' -o -path '*/icons/*' -o -name voldram \) \
+    -exec touch -d '2001-02-03 04:05:06' {} +
+  VOLDRAM_NO_INSTALL=1 bash "$1/tools/package.sh" "$2" >/dev/null
+  cmp "$work/first.deb" "$(the_package "$2")" || fail "the package built again differs"
+  local expected dated
+  expected=$(git -C "$1" log -1 --format=%ct 2>/dev/null) || { echo "built again: the same bytes (no git)"; return; }
+  dated=$(dpkg-deb --fsys-tarfile "$work/first.deb" | TZ=UTC tar -tv --full-time | awk '$6 == "./usr/games/voldram" { print $4, $5 }')
+  [ "$dated" = "$(TZ=UTC date -d "@$expected" '+%Y-%m-%d %H:%M:%S')" ] || fail "the game is dated $dated, not at the last commit"
+  echo "built again: the same bytes, dated at the last commit"
+}
+
 contents() {
   need dpkg-deb lintian desktop-file-validate appstreamcli groff man
   local deb version=$2 arch
@@ -52,6 +71,7 @@ contents() {
   grep -v ' root/root ' "$work/list" && fail "files not owned by root"
   awk '{ print $1, $3 }' "$work/list" | sed 's|/$||' | grep -v '/pictures/.' | sort >"$work/files"
   sort >"$work/expected" <<LIST
+d .
 d ./usr
 d ./usr/games
 - ./usr/games/voldram

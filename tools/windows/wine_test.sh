@@ -129,8 +129,8 @@ game_pid=$!
 wait_for_exit 120
 ended_with 1 "without a window"
 grep -q '^voldram: cannot open a window: .' "$work/none.err" || fail "without a window: $(cat "$work/none.err")"
-# Started as from Explorer: no standard error at all.
-env -u VOLDRAM_NO_MESSAGE_BOX SDL_VIDEODRIVER=none "$wine" "$unpacked/voldram.exe" 2>&- &
+# As from Explorer, standard error read by nobody (here NUL).
+env -u VOLDRAM_NO_MESSAGE_BOX SDL_VIDEODRIVER=none "$wine" "$unpacked/voldram.exe" 2>/dev/null &
 game_pid=$!
 box=""
 find_box() { box=$(xdotool search --onlyvisible --name '^Voldram cannot start$' | head -1) && [ -n "$box" ]; }

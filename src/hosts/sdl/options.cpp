@@ -74,16 +74,22 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
   return parsed;
 }
 
-std::string usage_text() {
+std::string usage_text(UsageLayout layout) {
   std::string text =
       "Usage: voldram [OPTION]...\nA turn-based battle game: a tank and a cannon "
       "through four stages.\n\n";
   for (const OptionRow& s : option_table) {
     std::string left = "  " + std::string(s.name);
     if (!s.argument.empty()) left += " " + std::string(s.argument);
-    left.resize(20, ' ');
+    if (layout == UsageLayout::columns) {
+      left.resize(20, ' ');
+    } else {
+      left = left.substr(2) + ": ";
+    }
     text += left + std::string(s.help) + "\n";
   }
+  text += "\nIn the window: F9 reduced flashing on and off, F11 or Alt+Enter full screen,\n"
+          "F12 a screenshot into the pictures folder.\n";
   return text;
 }
 

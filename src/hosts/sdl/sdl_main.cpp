@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 constexpr int usage_status = 2;
 
 int usage_error(const std::string& line) {
-  show_program_text(line + "\n" + usage_text(), true);
+  show_program_text(line + "\n" + usage_text(), true,
+                    line + "\n" + usage_text(UsageLayout::lines));
   return usage_status;
 }
 
@@ -71,7 +72,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const ParsedOptions parsed = parse_options(args);
   switch (parsed.outcome) {
-    case OptionsOutcome::help: show_program_text(usage_text(), false); return 0;
+    case OptionsOutcome::help:
+      show_program_text(usage_text(), false, usage_text(UsageLayout::lines));
+      return 0;
     case OptionsOutcome::version:
       show_program_text("voldram " VOLDRAM_VERSION "\n", false);
       return 0;

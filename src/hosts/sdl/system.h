@@ -46,7 +46,7 @@ bool stderr_is_terminal();
 
 // The text of --help, --version or a usage error: on standard output (or
 // standard error for an error), and where a program has no terminal, in a
-// message box as well.
-void show_program_text(std::string_view text, bool error);
+// message box as well, as `box_text` when that is given.
+void show_program_text(std::string_view text, bool error, std::string_view box_text = {});
 
 }  // namespace hosts::sdl

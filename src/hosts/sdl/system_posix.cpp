@@ -49,7 +49,7 @@ std::filesystem::path system_config_folder() {
 // nowhere: only a terminal is seen.
 bool stderr_is_terminal() { return isatty(2) != 0; }
 
-void show_program_text(std::string_view text, bool error) {
+void show_program_text(std::string_view text, bool error, std::string_view /*box_text*/) {
   std::FILE* out = error ? stderr : stdout;
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);
