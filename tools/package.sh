@@ -25,7 +25,7 @@ rm -f "$dir"/voldram_*_*.deb
 deb=$(ls "$dir"/voldram_*_*.deb)
 # The same commit gives the same bytes: CPack dates the files as they were
 # built and the archive's members now, so the package is packed again by
-# dpkg-deb, which dates them all at SOURCE_DATE_EPOCH, the last commit's time
+# dpkg-deb with everything dated at SOURCE_DATE_EPOCH, the last commit's time
 # unless given.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || true)
@@ -35,6 +35,8 @@ if [ -n "$SOURCE_DATE_EPOCH" ]; then
   tree=$dir/deb-tree
   rm -rf "$tree"
   dpkg-deb -R "$deb" "$tree"
+  # dpkg-deb lowers later dates to it; earlier ones are set to it here.
+  find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   dpkg-deb --root-owner-group --build "$tree" "$deb" >/dev/null
   rm -rf "$tree"
 else

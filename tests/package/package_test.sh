@@ -112,6 +112,8 @@ LIST
   [[ "$(field Depends)" =~ (^|, )libsdl2-2\.0-0\ \(\>=\ [0-9.]+\)(,|$) ]] || fail "Depends: $(field Depends)"
   [[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(field Maintainer)"
   [ "$(field Description | wc -l)" -gt 3 ] || fail "Description: $(field Description)"
+  # The game has no web site: none is named, in the control fields or the files.
+  [ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage)"
 
   echo "lintian"
   lintian --info --display-info "$deb" >"$work/lintian" 2>&1 || true
@@ -125,6 +127,12 @@ LIST
     fail "desktop-file-validate"
   appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.voldram.Voldram.metainfo.xml" ||
     fail "appstreamcli validate"
+  if grep -rIl 'https\?://' "$work/root/usr/share/metainfo" "$work/root/usr/share/applications" >"$work/urls"; then
+    fail "web addresses in $(cat "$work/urls")"
+  fi
+  zcat "$work/root/usr/share/man/man6/voldram.6.gz" | grep -q 'https\?://' && fail "a web address in the manual page"
+  grep -qx 'StartupWMClass=voldram' "$work/root/usr/share/applications/org.voldram.Voldram.desktop" ||
+    fail "the desktop entry names no window class voldram"
   zcat "$work/root/usr/share/man/man6/voldram.6.gz" | groff -ww -man -Tutf8 -z 2>"$work/groff"
   [ ! -s "$work/groff" ] || fail "groff warns: $(cat "$work/groff")"
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man6/voldram.6.gz" \
@@ -202,6 +210,11 @@ runs() {
   wait_for "the game's window" 120 find_window
   shows() { "$tool" shows "$window" "$work/snaps/$1.png"; }
   wait_for "the title screen" 60 shows title
+  # The window's class is the one the desktop entry names.
+  local class
+  class=$(sed -n 's/^StartupWMClass=//p' "$work/root/usr/share/applications/org.voldram.Voldram.desktop")
+  xprop -id "$window" WM_CLASS | grep -qx "WM_CLASS(STRING) = \"$class\", \"$class\"" ||
+    fail "the window's class: $(xprop -id "$window" WM_CLASS), not $class"
   xprop -id "$window" _NET_WM_ICON >"$work/icon" 2>&1 || true
   grep -q 'Icon (64 x 64)' "$work/icon" || fail "the window has no 64x64 icon: $(head -c 300 "$work/icon")"
   xdotool key a

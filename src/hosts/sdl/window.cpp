@@ -162,6 +162,10 @@ void toggle_fullscreen(Window& w) {
 
 void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks,
                      const WindowStart& start) {
+  // The class the desktop entry names, whatever the program's file is called;
+  // one set by the player stays.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", VOLDRAM_WM_CLASS, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", VOLDRAM_WM_CLASS, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open();
   check_display();
   Window w;
