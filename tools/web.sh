@@ -14,10 +14,10 @@ esac
 bash tools/install-deps.sh web
 source tools/web-env.sh
 
-# The pictures come from the native picture generator.
+# The pictures and the tab's icon come from the native build's generators.
 native=${VOLDRAM_NATIVE_BUILD:-build}
 cmake -S . -B "$native" >/dev/null
-cmake --build "$native" -j 4 --target pictures
+cmake --build "$native" -j 4 --target pictures icons
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
   -DVOLDRAM_WEB_PICTURES="$(realpath "$native")/pictures" >/dev/null
 cmake --build build-web -j 4

@@ -28,7 +28,9 @@ TEST(Settings, ReadAsWrittenAndPassingOverWhatItDoesNotKnow) {
 }
 
 TEST(Settings, KeptInTheConfigurationFolder) {
-  const fs::path config = fs::temp_directory_path() / ("voldram-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const fs::path config =
+      fs::temp_directory_path() /
+      ("voldram-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::remove_all(config);
   const fs::path file = settings_path(config);
   EXPECT_EQ(file, config / "voldram" / "settings.ini");

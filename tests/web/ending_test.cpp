@@ -28,7 +28,8 @@ TEST(PageEnding, ToldFromTheGamesOwnAccount) {
        Ending::error,
        "intro1.gif: Illegal function call (error 5)"},
       // A damaged defeat screen stops the game on its error.
-      {{"trace: picture lose1.gif", "trace: fatal_error 53", "report: lose1.gif: File not found (error 53)"},
+      {{"trace: picture lose1.gif", "trace: fatal_error 53",
+        "report: lose1.gif: File not found (error 53)"},
        1,
        Ending::error,
        "lose1.gif: File not found (error 53)"},

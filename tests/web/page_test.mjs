@@ -211,6 +211,67 @@ test('the screen fills the window at 4:3, the game\'s keys stay the game\'s, the
   await page.close();
 });
 
+test('a phone held sideways: the keypad beside a screen of 320×200 at least, a tap on the picture goes on, zoom allowed, the game\'s icon on the tab', async () => {
+  const snaps = replaySnapshots(replay, pictures, 'key Shift\nsnap map\n');
+  const { page, errors } = await openPage(browser, url);
+  await page.emulate({
+    viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
+    userAgent: await browser.userAgent(),
+  });
+  await page.reload({ waitUntil: 'load' });
+  await settled(page);
+  const layout = await page.evaluate(() => {
+    const c = document.getElementById('screen').getBoundingClientRect();
+    const k = document.getElementById('keypad').getBoundingClientRect();
+    return { keypad: document.body.classList.contains('keypad'), w: c.width, h: c.height, right: c.right,
+      keypadLeft: k.left, keypadWidth: k.width, keypadBottom: k.bottom,
+      viewport: document.querySelector('meta[name=viewport]').content,
+      icon: document.querySelector('link[rel=icon]').href };
+  });
+  if (!layout.keypad || !layout.keypadWidth) fail(`no keypad on the phone: ${JSON.stringify(layout)}`);
+  if (layout.w < 320 || layout.h < 200) fail(`the screen is ${layout.w}×${layout.h}, below 320×200`);
+  if (layout.keypadLeft < layout.right - 1 || layout.keypadBottom > 391) fail(`the keypad is not beside the screen: ${JSON.stringify(layout)}`);
+  if (/user-scalable\s*=\s*(no|0)|maximum-scale/.test(layout.viewport)) fail(`zoom is switched off: ${layout.viewport}`);
+  const icon = await page.evaluate(async (href) => {
+    const r = await fetch(href);
+    const bytes = new Uint8Array(await r.arrayBuffer());
+    return [r.ok, Array.from(bytes.subarray(1, 4)).map((b) => String.fromCharCode(b)).join('')];
+  }, layout.icon);
+  if (!icon[0] || icon[1] !== 'PNG') fail(`the tab's icon ${layout.icon}: ${JSON.stringify(icon)}`);
+  await page.tap('#screen');
+  await settled(page);
+  await expectScreen(page, snaps.map, 'the first map after a tap on the title');
+  noErrors(errors);
+  await page.close();
+});
+
+test('while the tab is hidden the game\'s pauses hold, and go on once it shows', async () => {
+  const snaps = replaySnapshots(replay, pictures, 'key Space\nkey Space\ntype 12\nkey Ctrl+C\nsnap break\n');
+  const { page, errors } = await openPage(browser, url);
+  await settled(page);
+  await page.keyboard.press('Space');
+  await settled(page);
+  await page.keyboard.press('Space');
+  await settled(page);
+  await page.keyboard.type('12');
+  const visibility = (state) => page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => v });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  await visibility('hidden');
+  // The break's report pauses before it waits for its last key.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await new Promise((r) => setTimeout(r, 1500));
+  if ((await state(page)).waitingForKeys) fail('the report\'s pause ended while the tab was hidden');
+  await visibility('visible');
+  await settled(page);
+  await expectScreen(page, snaps.break, 'the break once the tab shows');
+  noErrors(errors);
+  await page.close();
+});
+
 test('the first visit warns of the flashing, once', async () => {
   const context = await browser.createBrowserContext();
   try {

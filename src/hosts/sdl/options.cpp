@@ -88,8 +88,9 @@ std::string usage_text(UsageLayout layout) {
     }
     text += left + std::string(s.help) + "\n";
   }
-  text += "\nIn the window: F9 reduced flashing on and off, F11 or Alt+Enter full screen,\n"
-          "F12 a screenshot into the pictures folder.\n";
+  text +=
+      "\nIn the window: F9 reduced flashing on and off, F11 or Alt+Enter full screen,\n"
+      "F12 a screenshot into the pictures folder.\n";
   return text;
 }
 

@@ -132,8 +132,8 @@ bool write_screenshot(const fs::path& path, const std::vector<std::uint8_t>& rgb
 #endif
 
 std::string save_screenshot(const std::array<std::uint32_t, 64000>& frame) {
-  const fs::path folder =
-      screenshot_folder([](const char* name) { return std::getenv(name); }, system_pictures_folder());
+  const fs::path folder = screenshot_folder([](const char* name) { return std::getenv(name); },
+                                            system_pictures_folder());
   const std::time_t now = std::time(nullptr);
   const std::tm local = local_time(now);
   const fs::path path = screenshot_path(folder, local, screenshot_extension());

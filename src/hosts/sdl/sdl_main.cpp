@@ -27,8 +27,7 @@ namespace fs = std::filesystem;
 constexpr int usage_status = 2;
 
 int usage_error(const std::string& line) {
-  show_program_text(line + "\n" + usage_text(), true,
-                    line + "\n" + usage_text(UsageLayout::lines));
+  show_program_text(line + "\n" + usage_text(), true, line + "\n" + usage_text(UsageLayout::lines));
   return usage_status;
 }
 

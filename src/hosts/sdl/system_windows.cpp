@@ -47,7 +47,8 @@ void end_process_now(int status) {
 
 std::filesystem::path system_pictures_folder() {
   std::array<wchar_t, MAX_PATH> path{};
-  if (SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, path.data()) != S_OK) {
+  if (SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, path.data()) !=
+      S_OK) {
     return {};
   }
   return std::filesystem::path(path.data());

@@ -50,7 +50,7 @@ struct Window {
   int stale = redraws_after_change;  // frames to draw whether or not the screen changed
   bool framed = false;               // fitted to the desktop with the window manager's frame
   Clock::time_point shown_at{};
-  TitleNote title_note;  // where F12's screenshot went, for a few seconds
+  TitleNote title_note;      // where F12's screenshot went, for a few seconds
   bool noted_start = false;  // the first showing's note has been shown
 };
 
@@ -182,8 +182,8 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   std::unique_ptr<recording::Playback> playback;
   platform::Host* game_host = &host;
   if (start.recording.record) {
-    recorder =
-        std::make_unique<recording::Recorder>(host, start.recording.record, recording_heading(start.calm));
+    recorder = std::make_unique<recording::Recorder>(host, start.recording.record,
+                                                     recording_heading(start.calm));
     game_host = recorder.get();
   } else if (start.recording.replay) {
     playback = std::make_unique<recording::Playback>(host, *start.recording.replay);

@@ -24,9 +24,9 @@ struct WindowHooks {
 // How the window starts.
 struct WindowStart {
   bool fullscreen = false;
-  Recording recording;  // --record or --replay
-  bool calm = false;    // reduced flashing as the game starts
-  std::string first_note;  // for the title as the window first shows; empty: none
+  Recording recording;                      // --record or --replay
+  bool calm = false;                        // reduced flashing as the game starts
+  std::string first_note;                   // for the title as the window first shows; empty: none
   std::function<void(bool)> calm_switched;  // after F9, with the new setting
 };
 

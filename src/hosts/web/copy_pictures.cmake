@@ -1,6 +1,7 @@
 # cmake -DFROM=DIR -DPAGE=index.html -DTO=SITE -P copy_pictures.cmake: copies
 # the GIF pictures into SITE/pictures and writes SITE/index.html with their
-# names, by which the page fetches them.
+# names, by which the page fetches them. The game's icon, where the native
+# build beside DIR drew it, becomes the tab's.
 if(NOT FROM OR NOT EXISTS ${FROM})
   message(FATAL_ERROR "no picture folder '${FROM}': set VOLDRAM_WEB_PICTURES")
 endif()
@@ -21,4 +22,11 @@ foreach(p ${pictures})
 endforeach()
 file(READ ${PAGE} page)
 string(REPLACE "/* @PICTURES@ */" "${names}" page "${page}")
+set(icon ${FROM}/../icons/hicolor/64x64/apps/org.voldram.Voldram.png)
+file(REMOVE ${TO}/icon.png)
+if(EXISTS ${icon})
+  file(COPY_FILE ${icon} ${TO}/icon.png)
+  string(REPLACE "<link rel=\"icon\" href=\"data:,\">" "<link rel=\"icon\" href=\"icon.png\" type=\"image/png\">"
+         page "${page}")
+endif()
 file(WRITE ${TO}/index.html "${page}")

@@ -92,14 +92,22 @@
       this.redraw();
       return new Promise((resolve) => {
         let timer = null;
+        let over = false;
         const done = () => {
+          if (over) return;  // a key came first, or the time did
+          over = true;
           if (timer !== null) clearTimeout(timer);
           this.wake = null;
           this.waitingForKeys = false;
           resolve();
         };
         if (keys) this.wake = done;
-        if (ms >= 0) timer = setTimeout(done, Math.ceil(ms));
+        // A hidden tab holds the time out (voldram-touch.js): no scene plays unseen.
+        const timedOut = () => {
+          timer = null;
+          if (this.whenShown) this.whenShown(done); else done();
+        };
+        if (ms >= 0) timer = setTimeout(timedOut, Math.ceil(ms));
       });
     },
 
