@@ -29,6 +29,7 @@ windows=(
 )
 windows_tests=(
   wine64 xvfb xauth xdotool jwm   # the Windows program under Wine on a virtual X display
+  unzip                           # the zip unpacked as a player would
 )
 tests=(
   imagemagick                 # a second encoder for the picture loader's cross-check

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package: configures a build folder with Debian's layout
 # for games (the program in usr/games, its data in usr/share/games/voldram),
-# builds only what the package holds, and runs cpack there.
+# builds only what the package holds, and runs cpack there; the package is
+# the same, byte for byte, from the same commit (SOURCE_DATE_EPOCH).
 #   tools/package.sh [BUILD_FOLDER]     (default: build-deb)
 # The package is written into the build folder as voldram_VERSION_amd64.deb.
 set -euo pipefail
@@ -18,6 +19,27 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" \
   -DCMAKE_STRIP="$PWD/tools/package/strip.sh" \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target voldram pictures icons package-files
+cmake --build "$dir" -j "$(nproc)" --target installed-files
+rm -f "$dir"/voldram_*_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
-ls "$dir"/voldram_*_*.deb
+deb=$(ls "$dir"/voldram_*_*.deb)
+# The same commit gives the same bytes: CPack dates the files as they were
+# built and the archive's members now, so the package is packed again by
+# dpkg-deb with everything dated at SOURCE_DATE_EPOCH, the last commit's time
+# unless given.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || true)
+fi
+if [ -n "$SOURCE_DATE_EPOCH" ]; then
+  export SOURCE_DATE_EPOCH
+  tree=$dir/deb-tree
+  rm -rf "$tree"
+  dpkg-deb -R "$deb" "$tree"
+  # dpkg-deb lowers later dates to it; earlier ones are set to it here.
+  find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+  dpkg-deb --root-owner-group --build "$tree" "$deb" >/dev/null
+  rm -rf "$tree"
+else
+  echo "no SOURCE_DATE_EPOCH and no git history: the package is dated now" >&2
+fi
+echo "$deb"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what building and playing need, builds the game and its pictures,
-# and starts it; it finds the pictures beside itself. Options go to the game
-# (bash tools/play.sh --fullscreen).
+# Installs what building and playing need, builds the game, its pictures and
+# the rest of what `cmake --install` installs, and starts the game; it finds
+# the pictures beside itself. Options go to the game (bash tools/play.sh
+# --fullscreen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh play
-
-build=build
+# VOLDRAM_BUILD names another build folder (the install test uses one of its own).
+build=${VOLDRAM_BUILD:-build}
+[ -n "${VOLDRAM_NO_INSTALL:-}" ] || bash tools/install-deps.sh play
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target voldram pictures
+# All that `cmake --install "$build"` installs, so that it works right after this.
+cmake --build "$build" -j "$(nproc)" --target installed-files
 exec "$build/voldram" "$@"

@@ -14,7 +14,7 @@ esac
 bash tools/install-deps.sh web
 source tools/web-env.sh
 
-# The pictures come from the native picture generator.
+# The pictures and the tab's icon come from the native build's generators.
 native=${VOLDRAM_NATIVE_BUILD:-build}
 cmake -S . -B "$native" >/dev/null
 cmake --build "$native" -j 4 --target pictures icons

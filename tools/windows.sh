@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game for Windows on Debian and packs build-windows/voldram-windows.zip:
-# voldram.exe (one static GUI program), pictures\, README.txt and LICENSE.txt.
+# Builds the game for Windows on Debian and packs build-windows/voldram-VERSION-windows.zip:
+# one folder voldram-VERSION with voldram.exe (one static GUI program), pictures\,
+# README.txt and LICENSE.txt.
 #   tools/windows.sh           install what is missing, build, pack
 #   tools/windows.sh --test    the same, then the tests under Wine and Xvfb
 # SDL2, libpng and giflib for Windows are built once from Debian's own source
@@ -91,21 +92,32 @@ cmake --build "$out/game" -j "$jobs"
 echo "game built in $((SECONDS - game_start)) s"
 
 step "the zip"
-stage=$out/zip
-rm -rf "$stage" "$out/voldram-windows.zip"
+# voldram-VERSION-windows.zip, whose one top folder voldram-VERSION holds it all.
+version=$(sed -n 's/^project(voldram VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "no version in CMakeLists.txt"; exit 1; }
+zip_name=voldram-$version-windows.zip
+rm -rf "$out/zip" "$out"/voldram-*windows.zip
+stage=$out/zip/voldram-$version
 mkdir -p "$stage/pictures"
 x86_64-w64-mingw32-strip -o "$stage/voldram.exe" "$out/game/voldram.exe"
 cp "$native"/pictures/*.gif "$stage/pictures/"
 # Text files as Windows editors show them.
-sed 's/$/\r/' tools/windows/README.txt >"$stage/README.txt"
+sed "s/@VERSION@/$version/g; s/\$/\r/" tools/windows/README.txt >"$stage/README.txt"
 if [ -f LICENSE ]; then
   sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 fi
-(cd "$stage" && zip -q -r -X "$out/voldram-windows.zip" .)
-echo "$(du -k "$out/voldram-windows.zip" | cut -f1) KiB: $out/voldram-windows.zip"
+(cd "$out/zip" && zip -q -r -X "$out/$zip_name" "voldram-$version")
+echo "$(du -k "$out/$zip_name" | cut -f1) KiB: $out/$zip_name"
 
 if $run_tests; then
   step "tests under Wine"
-  bash tools/windows/wine_test.sh "$out/game" "$stage" "$native"
+  # The zip as a player unpacks it: one folder, named with the version.
+  rm -rf "$out/unpacked"
+  mkdir "$out/unpacked"
+  (cd "$out/unpacked" && unzip -q "$out/$zip_name")
+  [ "$(ls "$out/unpacked")" = "voldram-$version" ] || { echo "FAIL: the zip's top: $(ls "$out/unpacked")"; exit 1; }
+  grep -q "^Version $version" "$out/unpacked/voldram-$version/README.txt" ||
+    { echo "FAIL: README.txt names no version $version"; exit 1; }
+  bash tools/windows/wine_test.sh "$out/game" "$out/unpacked/voldram-$version" "$native"
 fi
 echo "windows steps took $((SECONDS - started)) s"

@@ -3,6 +3,7 @@
 // explicitly: the screen, the console, the keyboard and the generator, and
 // the host they run on.
 
+#include <atomic>
 #include <string>
 
 #include "platform/console.h"
@@ -24,8 +25,9 @@ struct Machine {
   Keyboard keyboard;
   Rng rng;
   // The player's choice to calm the final stage's flashes: the scenes drop
-  // their holds after full-screen fills.
-  bool calm = false;
+  // their holds after full-screen fills. A host may change it while the
+  // game runs (the window's F9, from its own thread).
+  std::atomic<bool> calm = false;
   // A folder whose pictures stand in for the game's own of the same names;
   // empty for none.
   std::string pack_folder;

@@ -16,7 +16,10 @@ build=$(realpath "$4")
 early=$(mktemp -d)
 trap 'rm -rf "$early"' EXIT
 early_fail() { echo "FAIL: $*"; exit 1; }
-nowhere() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@"; }
+nowhere() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_CONFIG_HOME="$early/config" \
+    VOLDRAM_NO_MESSAGE_BOX=1 "$@"
+}
 
 echo "options"
 status=0
@@ -85,6 +88,10 @@ xdotool key F12
 wait_for "the screenshot's line" 60 grep -q "^voldram: screenshot saved to " "$work/beside.err"
 shot=$(compgen -G "$work/shots/voldram-*.png" | head -1) || fail "no screenshot in $work/shots"
 grep -qx "voldram: screenshot saved to $shot" "$work/beside.err" || fail "the line: $(cat "$work/beside.err")"
+# The title says it for a few seconds, then is the game's again.
+title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+title_is "Voldram - screenshot saved to $shot" || fail "the title after F12: $(xdotool getwindowname "$window")"
+wait_for "the title back" 60 title_is Voldram
 # PNG signature, then IHDR's width and height: 1280×960.
 [ "$(od -An -tx1 -N24 "$shot" | tr -d ' \n')" = "89504e470d0a1a0a0000000d4948445200000500000003c0" ] ||
   fail "the screenshot is not a 1280x960 PNG"
@@ -110,6 +117,102 @@ wait_for "the end after the report" 120 press_until_ended
 ended_with 1 "the fatal error report"
 [ "$(cat "$work/damaged.err")" = "voldram: intro1.gif: Illegal function call (error 5)" ] ||
   fail "the report line: $(cat "$work/damaged.err")"
+
+echo "without a terminal: message boxes name the file and the reason"
+# The desktop's dialog program, which SDL asks first: this one writes down
+# what the box says and stays open until the test closes it.
+mkdir "$work/dialog"
+cat >"$work/dialog/zenity" <<DIALOG
+#!/bin/sh
+printf '%s\\n' "\$@" >"$work/dialog/shown.tmp" && mv "$work/dialog/shown.tmp" "$work/dialog/shown"
+while [ ! -e "$work/dialog/close" ]; do sleep 0.05; done
+rm -f "$work/dialog/close" "$work/dialog/shown"
+echo OK
+DIALOG
+chmod +x "$work/dialog/zenity"
+with_boxes=(env -u VOLDRAM_NO_MESSAGE_BOX PATH="$work/dialog:$PATH")
+# The box's title and text, one a line.
+box_says() { [ -f "$work/dialog/shown" ] && [ "$(sed -n '/^--title$/{n;p}' "$work/dialog/shown")|$(sed -n '/^--text$/{n;p}' "$work/dialog/shown")" = "$1|$2" ]; }
+close_box() { touch "$work/dialog/close"; }
+
+(cd "$work/elsewhere" && exec "${with_boxes[@]}" "$voldram" --pictures "$work/damaged" 2>"$work/box.err") &
+game_pid=$!
+wait_for "the window" 120 find_window
+press_until_box() {
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended with no box: $(cat "$work/box.err")"
+  [ -f "$work/dialog/shown" ] && return 0
+  xdotool key a
+  sleep 0.5
+  return 1
+}
+wait_for "the box after the report" 120 press_until_box
+box_says "Voldram stopped" "intro1.gif: Illegal function call (error 5)" ||
+  fail "the box after the fatal error: $(cat "$work/dialog/shown")"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its box was closed"
+[ "$(cat "$work/box.err")" = "voldram: intro1.gif: Illegal function call (error 5)" ] ||
+  fail "the line beside the box: $(cat "$work/box.err")"
+close_box
+wait_for_exit 60
+ended_with 1 "the box after the fatal error report"
+
+mkdir "$work/empty"
+(cd "$work/elsewhere" && exec "${with_boxes[@]}" "$voldram" --pictures "$work/empty" 2>"$work/nopictures.err") &
+game_pid=$!
+wait_for "the box on missing pictures" 120 test -f "$work/dialog/shown"
+box_says "Voldram: no pictures" "no pictures: intro1.gif is in none of $work/empty" ||
+  fail "the box on missing pictures: $(cat "$work/dialog/shown")"
+close_box
+wait_for "the window after the box" 120 find_window
+wait_for "the missing pictures' line" 60 grep -qx "voldram: no pictures: intro1.gif is in none of $work/empty" "$work/nopictures.err"
+close_window
+
+echo "from a terminal: standard error alone"
+if command -v script >/dev/null; then
+  (cd "$work/elsewhere" && exec "${with_boxes[@]}" script -qec "'$voldram' --pictures '$work/empty'" /dev/null >"$work/tty.out") &
+  game_pid=$!
+  wait_for "the window from a terminal" 120 find_window
+  [ ! -f "$work/dialog/shown" ] || fail "a box from a terminal: $(cat "$work/dialog/shown")"
+  close_window
+  grep -q "voldram: no pictures: intro1.gif is in none of" "$work/tty.out" || fail "the terminal's line: $(cat "$work/tty.out")"
+fi
+
+echo "reduced flashing: the first start's warning, F9, kept in the settings file"
+fresh=$work/fresh-config
+settings=$fresh/voldram/settings.ini
+(cd "$work/elsewhere" && XDG_CONFIG_HOME=$fresh exec "${with_boxes[@]}" "$voldram" 2>"$work/first.err") &
+game_pid=$!
+wait_for "the flashing warning's box" 120 test -f "$work/dialog/shown"
+box_says "Voldram: flashing" \
+  "The final stage flashes the whole screen in bright colours. Press F9 in the game to reduce flashing." ||
+  fail "the flashing warning's box: $(cat "$work/dialog/shown")"
+grep -qx "flashing-warning-shown=yes" "$settings" || fail "the warning was not kept as given: $(cat "$settings")"
+close_box
+find_warned() {
+  window=$(xdotool search --onlyvisible --name '^Voldram - flashing ahead: F9 reduces it$' | head -1) &&
+    [ -n "$window" ]
+}
+wait_for "the warning in the title" 120 find_warned
+wait_for "the title screen" 60 shows_title
+xdotool key F9
+wait_for "F9's note in the title" 60 title_is "Voldram - reduced flashing on (F9)"
+grep -qx "reduced-flashing=yes" "$settings" || fail "F9 was not kept: $(cat "$settings")"
+shows_title || fail "F9 reached the game"
+close_window
+quiet "$work/first.err"
+# Started again: no warning, reduced flashing on, so F9 turns it off; a
+# recording made meanwhile says it was made with reduced flashing.
+(cd "$work/elsewhere" && XDG_CONFIG_HOME=$fresh exec "${with_boxes[@]}" "$voldram" --record "$work/calm.rec" \
+  2>"$work/again.err") &
+game_pid=$!
+wait_for "the window" 120 find_window
+[ ! -f "$work/dialog/shown" ] || fail "the warning again: $(cat "$work/dialog/shown")"
+head -1 "$work/calm.rec" | grep -q '^# Voldram .* recording, made .*, with reduced flashing$' ||
+  fail "the calm recording's heading: $(head -1 "$work/calm.rec")"
+xdotool key F9
+wait_for "F9's second note" 60 title_is "Voldram - reduced flashing off (F9)"
+grep -qx "reduced-flashing=no" "$settings" || fail "F9 off was not kept: $(cat "$settings")"
+close_window
+quiet "$work/again.err"
 
 echo "installed to a prefix given at install time, then moved"
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||

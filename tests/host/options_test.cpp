@@ -87,4 +87,13 @@ TEST(Options, UsageNamesEveryOption) {
         "--replay FILE", "--pack DIR", "--check-pictures DIR"}) {
     EXPECT_NE(usage.find(std::string("\n  ") + name + " "), std::string::npos) << name;
   }
+  // In a box, each option starts its own line, and nothing is padded into a
+  // column that a proportional font would not keep.
+  const std::string box = usage_text(UsageLayout::lines);
+  EXPECT_EQ(box.find("  "), std::string::npos) << box;
+  EXPECT_NE(box.find("\n--pictures DIR: read the pictures from DIR\n"), std::string::npos) << box;
+  for (const std::string& text : {usage, box}) {
+    EXPECT_NE(text.find("F9"), std::string::npos);
+    EXPECT_NE(text.find("F12"), std::string::npos);
+  }
 }

@@ -60,11 +60,18 @@ TEST(Screenshot, FolderFromTheEnvironmentOrTheUserDirsFile) {
                                                     "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n";
   std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
   const std::string missing = (s.path / "gone").string();
+  const fs::path windows_pictures = s.path / "My Pictures";
+  fs::create_directories(windows_pictures);
   const struct {
     std::map<std::string, std::string> env;
     fs::path folder;
+    fs::path known = {};  // the system's own pictures folder
   } cases[] = {
       {{{"XDG_PICTURES_DIR", pictures.string()}, {"HOME", home.string()}}, pictures},
+      // Windows: its Pictures folder before the user's folder.
+      {{{"USERPROFILE", home.string()}}, windows_pictures, windows_pictures},
+      {{{"XDG_PICTURES_DIR", pictures.string()}}, pictures, windows_pictures},
+      {{{"USERPROFILE", home.string()}, {"XDG_CONFIG_HOME", missing}}, home, missing},
       {{{"HOME", home.string()}}, home / "Pictures"},
       {{{"HOME", home.string()}, {"XDG_CONFIG_HOME", config.string()}}, pictures},
       // A folder that is not there is passed over.
@@ -77,7 +84,7 @@ TEST(Screenshot, FolderFromTheEnvironmentOrTheUserDirsFile) {
       const auto it = c.env.find(name);
       return it == c.env.end() ? nullptr : it->second.c_str();
     };
-    EXPECT_EQ(screenshot_folder(env), c.folder) << c.folder;
+    EXPECT_EQ(screenshot_folder(env, c.known), c.folder) << c.folder;
   }
 }
 

@@ -36,6 +36,13 @@ for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -1 "$work/display")"
 export SDL_AUDIODRIVER=dummy  # no sound card needed, and no noise from probing one
+# Standard error leads to a file here, as from a desktop menu: the tests read
+# it, and only the box's own test lets the box show.
+export VOLDRAM_NO_MESSAGE_BOX=1
+# Settings of their own, the first start's warning already given.
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/voldram"
+echo "flashing-warning-shown=yes" >"$XDG_CONFIG_HOME/voldram/settings.ini"
 export TSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/tsan.supp ${TSAN_OPTIONS:-}"
 
 # Polls `command` until it succeeds, for at most `seconds`.

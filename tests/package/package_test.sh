@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The Debian package as a packager and a player meet it.
 #   package_test.sh build SOURCE FOLDER        builds the package into FOLDER
+#   package_test.sh again SOURCE FOLDER        built again: the same bytes
 #   package_test.sh contents FOLDER VERSION    its name, file list, control fields, lintian,
 #                                              and the validators of its desktop files
 #   package_test.sh runs FOLDER REPLAY X_WINDOW_TOOL
 #                                              the unpacked game, started from another folder
 #                                              under Xvfb: title screen, a key, the close
 #   package_test.sh icons ICON_FOLDER          the icon's PNG and ICO files
+#   package_test.sh install_step SOURCE       the README's install step right after its play
+#                                              command, in a build folder of its own
 set -euo pipefail
 skip=77
 work=$(mktemp -d)
@@ -38,6 +41,24 @@ build() {
   VOLDRAM_NO_INSTALL=1 bash "$1/tools/package.sh" "$2"
 }
 
+# Built again from the same commit, with every file of the build dated
+# otherwise (as a fresh build would date them): the same bytes.
+again() {
+  need cpack dpkg-shlibdeps cmp
+  local deb
+  deb=$(the_package "$2")
+  cp "$deb" "$work/first.deb"
+  find "$2" -type f \( -path '*/pictures/*' -o -path '*/package/*' -o -path '*/icons/*' -o -name voldram \) \
+    -exec touch -d '2001-02-03 04:05:06' {} +
+  VOLDRAM_NO_INSTALL=1 bash "$1/tools/package.sh" "$2" >/dev/null
+  cmp "$work/first.deb" "$(the_package "$2")" || fail "the package built again differs"
+  local expected dated
+  expected=$(git -C "$1" log -1 --format=%ct 2>/dev/null) || { echo "built again: the same bytes (no git)"; return; }
+  dated=$(dpkg-deb --fsys-tarfile "$work/first.deb" | TZ=UTC tar -tv --full-time | awk '$6 == "./usr/games/voldram" { print $4, $5 }')
+  [ "$dated" = "$(TZ=UTC date -d "@$expected" '+%Y-%m-%d %H:%M:%S')" ] || fail "the game is dated $dated, not at the last commit"
+  echo "built again: the same bytes, dated at the last commit"
+}
+
 contents() {
   need dpkg-deb lintian desktop-file-validate appstreamcli groff man
   local deb version=$2 arch
@@ -50,6 +71,7 @@ contents() {
   grep -v ' root/root ' "$work/list" && fail "files not owned by root"
   awk '{ print $1, $3 }' "$work/list" | sed 's|/$||' | grep -v '/pictures/.' | sort >"$work/files"
   sort >"$work/expected" <<LIST
+d .
 d ./usr
 d ./usr/games
 - ./usr/games/voldram
@@ -90,6 +112,8 @@ LIST
   [[ "$(field Depends)" =~ (^|, )libsdl2-2\.0-0\ \(\>=\ [0-9.]+\)(,|$) ]] || fail "Depends: $(field Depends)"
   [[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(field Maintainer)"
   [ "$(field Description | wc -l)" -gt 3 ] || fail "Description: $(field Description)"
+  # The game has no web site: none is named, in the control fields or the files.
+  [ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage)"
 
   echo "lintian"
   lintian --info --display-info "$deb" >"$work/lintian" 2>&1 || true
@@ -103,6 +127,12 @@ LIST
     fail "desktop-file-validate"
   appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.voldram.Voldram.metainfo.xml" ||
     fail "appstreamcli validate"
+  if grep -rIl 'https\?://' "$work/root/usr/share/metainfo" "$work/root/usr/share/applications" >"$work/urls"; then
+    fail "web addresses in $(cat "$work/urls")"
+  fi
+  zcat "$work/root/usr/share/man/man6/voldram.6.gz" | grep -q 'https\?://' && fail "a web address in the manual page"
+  grep -qx 'StartupWMClass=voldram' "$work/root/usr/share/applications/org.voldram.Voldram.desktop" ||
+    fail "the desktop entry names no window class voldram"
   zcat "$work/root/usr/share/man/man6/voldram.6.gz" | groff -ww -man -Tutf8 -z 2>"$work/groff"
   [ ! -s "$work/groff" ] || fail "groff warns: $(cat "$work/groff")"
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man6/voldram.6.gz" \
@@ -134,7 +164,10 @@ runs() {
   cleanups+=("kill $!")
   for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -1 "$work/display")" SDL_AUDIODRIVER=dummy
+  export DISPLAY=":$(head -1 "$work/display")" SDL_AUDIODRIVER=dummy VOLDRAM_NO_MESSAGE_BOX=1
+  export XDG_CONFIG_HOME=$work/config
+  mkdir -p "$XDG_CONFIG_HOME/voldram"
+  echo "flashing-warning-shown=yes" >"$XDG_CONFIG_HOME/voldram/settings.ini"
   # A window manager that found the new display not yet answering gives up
   # at once (seen on a loaded machine): it is started again a few times.
   start_wm() {
@@ -177,6 +210,11 @@ runs() {
   wait_for "the game's window" 120 find_window
   shows() { "$tool" shows "$window" "$work/snaps/$1.png"; }
   wait_for "the title screen" 60 shows title
+  # The window's class is the one the desktop entry names.
+  local class
+  class=$(sed -n 's/^StartupWMClass=//p' "$work/root/usr/share/applications/org.voldram.Voldram.desktop")
+  xprop -id "$window" WM_CLASS | grep -qx "WM_CLASS(STRING) = \"$class\", \"$class\"" ||
+    fail "the window's class: $(xprop -id "$window" WM_CLASS), not $class"
   xprop -id "$window" _NET_WM_ICON >"$work/icon" 2>&1 || true
   grep -q 'Icon (64 x 64)' "$work/icon" || fail "the window has no 64x64 icon: $(head -c 300 "$work/icon")"
   xdotool key a
@@ -190,6 +228,51 @@ runs() {
   wait "$game" || status=$?
   [ "$status" -eq 0 ] || fail "closing the window: exit status $status, not 0"
   echo "the installed game runs: passed"
+}
+
+install_step() {
+  need cmake gzip
+  local source=$1
+  # The play command, as the README gives it (with --version, so that the
+  # game ends at once), then the install step.
+  VOLDRAM_NO_INSTALL=1 VOLDRAM_BUILD="$work/build" bash "$source/tools/play.sh" --version \
+    >"$work/play.log" 2>&1 || fail "the play command: $(tail -20 "$work/play.log")"
+  grep -qx 'voldram [0-9][0-9.]*' "$work/play.log" || fail "the game did not start: $(tail -5 "$work/play.log")"
+  cmake --install "$work/build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install: $(tail -20 "$work/install.log")"
+  (cd "$work/prefix" && find . | grep -v '/pictures/.' | sort) >"$work/files"
+  sort >"$work/expected" <<LIST
+.
+./bin
+./bin/voldram
+./share
+./share/applications
+./share/applications/org.voldram.Voldram.desktop
+./share/doc
+./share/doc/voldram
+./share/doc/voldram/changelog.gz
+./share/doc/voldram/copyright
+./share/icons
+./share/icons/hicolor
+$(for s in 16 32 48 64 128 256; do
+  echo "./share/icons/hicolor/${s}x$s"
+  echo "./share/icons/hicolor/${s}x$s/apps"
+  echo "./share/icons/hicolor/${s}x$s/apps/org.voldram.Voldram.png"
+done)
+./share/man
+./share/man/man6
+./share/man/man6/voldram.6.gz
+./share/metainfo
+./share/metainfo/org.voldram.Voldram.metainfo.xml
+./share/voldram
+./share/voldram/pictures
+LIST
+  diff "$work/expected" "$work/files" >&2 || fail "the installed files (- expected, + found)"
+  local pictures
+  pictures=$(find "$work/prefix/share/voldram/pictures" -name '*.gif' | wc -l)
+  [ "$pictures" -eq 35 ] || fail "$pictures pictures installed, not 35"
+  "$work/prefix/bin/voldram" --version | grep -qx 'voldram [0-9][0-9.]*' || fail "the installed game"
+  echo "install after the play command: passed"
 }
 
 icons() {

@@ -114,6 +114,9 @@ export function state(page) {
       frames: p.frames, ended: p.ended, endStatus: p.endStatus, shown: p.shown,
       message: document.getElementById('message').classList.contains('shown')
         ? document.getElementById('message-text').textContent : '',
+      detail: document.getElementById('message-detail').hidden
+        ? '' : document.getElementById('message-detail').textContent,
+      ending: p.ending, reports: p.reports,
     };
   });
 }

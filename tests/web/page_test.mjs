@@ -32,9 +32,19 @@ function noErrors(errors) {
   if (errors.length) fail(`the page reported errors:\n  ${errors.join('\n  ')}`);
 }
 
-async function expectEnded(page) {
+// The page's end messages, by the ending the game gives.
+const endings = {
+  won: 'You won: the enemy\u2019s fortress has fallen.',
+  lost: 'You lost: one of your units fell.',
+  'broken-off': 'The game was broken off.',
+  error: 'The game stopped on an error.',
+};
+
+async function expectEnded(page, ending, detail = '') {
   const s = await settled(page);
-  if (!s.ended || s.message !== 'The game has ended') fail(`the end is not shown: ${JSON.stringify(s)}`);
+  if (!s.ended || s.ending !== ending || s.message !== endings[ending] || s.detail !== detail) {
+    fail(`the end as ${ending} (${detail}) is not shown: ${JSON.stringify(s)}`);
+  }
   const screen = await canvasPixels(page);
   if (screen.some((v) => v !== 0)) fail('the screen is not back to black at the end');
 }
@@ -83,7 +93,7 @@ test('the title, the first map and the first battle screen are the runner\'s, pi
   await page.close();
 });
 
-test('Ctrl+C gives the break, and a key then ends the game with the end shown on the page', async () => {
+test('Ctrl+C gives the break, a key then ends the game with the end shown on the page, and Play again takes no key of the game\'s', async () => {
   const snaps = replaySnapshots(replay, pictures, 'key Space\nkey Space\ntype 12\nkey Ctrl+C\nsnap break\n');
   const { page, errors } = await openPage(browser, url);
   await settled(page);
@@ -97,13 +107,36 @@ test('Ctrl+C gives the break, and a key then ends the game with the end shown on
   await page.keyboard.up('Control');
   await settled(page);
   await expectScreen(page, snaps.break, 'the break');
-  await page.keyboard.press('x');
-  await expectEnded(page);
+  // Enter ends the game and is held on: it and its repeats stay the game's.
+  await page.evaluate(() => { window.sameGame = true; });
+  await page.keyboard.down('Enter');
+  await expectEnded(page, 'broken-off');
+  const focused = await page.evaluate(() => document.activeElement.id);
+  if (focused !== 'again') fail(`Play again is not focused but '${focused}'`);
+  await page.keyboard.down('Enter');
+  await page.keyboard.down('Enter');
+  await page.keyboard.up('Enter');
+  // A reload would come within the same task as the key's events.
+  await new Promise((r) => setTimeout(r, 0));
+  const same = await page.evaluate(() => window.sameGame === true).catch(() => false);
+  if (!same) fail('the game\'s Enter pressed Play again');
   noErrors(errors);
-  // Play again starts the game afresh.
-  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  // A fresh key press, and a click, start the game afresh.
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   const again = await settled(page);
-  if (again.ended || !again.shown) fail('Play again did not start the game');
+  if (again.ended || !again.shown) fail('Enter on Play again did not start the game');
+  await page.keyboard.press('Space');
+  await settled(page);
+  await page.keyboard.press('Space');
+  await settled(page);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await settled(page);
+  await page.keyboard.press('x');
+  await expectEnded(page, 'broken-off');
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  if ((await settled(page)).ended) fail('a click on Play again did not start the game');
   await page.close();
 });
 
@@ -180,10 +213,108 @@ test('the screen fills the window at 4:3, the game\'s keys stay the game\'s, the
   await page.close();
 });
 
-test('a damaged picture gives the fatal error report', async () => {
+test('a phone held sideways: the keypad beside a screen of 320×200 at least, a tap on the picture goes on, zoom allowed, the game\'s icon on the tab', async () => {
+  const snaps = replaySnapshots(replay, pictures, 'key Shift\nsnap map\n');
+  const { page, errors } = await openPage(browser, url);
+  await page.emulate({
+    viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
+    userAgent: await browser.userAgent(),
+  });
+  await page.reload({ waitUntil: 'load' });
+  await settled(page);
+  const layout = await page.evaluate(() => {
+    const c = document.getElementById('screen').getBoundingClientRect();
+    const k = document.getElementById('keypad').getBoundingClientRect();
+    return { keypad: document.body.classList.contains('keypad'), w: c.width, h: c.height, right: c.right,
+      keypadLeft: k.left, keypadWidth: k.width, keypadBottom: k.bottom,
+      viewport: document.querySelector('meta[name=viewport]').content,
+      icon: document.querySelector('link[rel=icon]').href };
+  });
+  if (!layout.keypad || !layout.keypadWidth) fail(`no keypad on the phone: ${JSON.stringify(layout)}`);
+  if (layout.w < 320 || layout.h < 200) fail(`the screen is ${layout.w}×${layout.h}, below 320×200`);
+  if (layout.keypadLeft < layout.right - 1 || layout.keypadBottom > 391) fail(`the keypad is not beside the screen: ${JSON.stringify(layout)}`);
+  if (/user-scalable\s*=\s*(no|0)|maximum-scale/.test(layout.viewport)) fail(`zoom is switched off: ${layout.viewport}`);
+  const icon = await page.evaluate(async (href) => {
+    const r = await fetch(href);
+    const bytes = new Uint8Array(await r.arrayBuffer());
+    return [r.ok, Array.from(bytes.subarray(1, 4)).map((b) => String.fromCharCode(b)).join('')];
+  }, layout.icon);
+  if (!icon[0] || icon[1] !== 'PNG') fail(`the tab's icon ${layout.icon}: ${JSON.stringify(icon)}`);
+  await page.tap('#screen');
+  await settled(page);
+  await expectScreen(page, snaps.map, 'the first map after a tap on the title');
+  noErrors(errors);
+  await page.close();
+});
+
+test('while the tab is hidden the game\'s pauses hold, and go on once it shows', async () => {
+  const snaps = replaySnapshots(replay, pictures, 'key Space\nkey Space\ntype 12\nkey Ctrl+C\nsnap break\n');
+  const { page, errors } = await openPage(browser, url);
+  await settled(page);
+  await page.keyboard.press('Space');
+  await settled(page);
+  await page.keyboard.press('Space');
+  await settled(page);
+  await page.keyboard.type('12');
+  const visibility = (state) => page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => v });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  await visibility('hidden');
+  // The break's report pauses before it waits for its last key.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await new Promise((r) => setTimeout(r, 1500));
+  if ((await state(page)).waitingForKeys) fail('the report\'s pause ended while the tab was hidden');
+  await visibility('visible');
+  await settled(page);
+  await expectScreen(page, snaps.break, 'the break once the tab shows');
+  noErrors(errors);
+  await page.close();
+});
+
+test('the first visit warns of the flashing, once', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(url, { waitUntil: 'load' });
+    await settled(page);
+    const shown = () => page.evaluate(() => {
+      const w = document.getElementById('flashing-warning');
+      return w.hidden ? '' : w.textContent;
+    });
+    const first = await shown();
+    if (!/flashes the whole screen.*Reduce flashing/s.test(first)) fail(`the first visit's warning: '${first}'`);
+    const focused = await page.evaluate(() => document.activeElement.id);
+    if (focused !== 'screen') fail(`the warning took the keyboard's focus to '${focused}'`);
+    await page.click('#flashing-ok');
+    if (await shown()) fail('OK did not put the warning away');
+    await page.reload({ waitUntil: 'load' });
+    await settled(page);
+    if (await shown()) fail(`the warning again on the second visit: '${await shown()}'`);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a missing picture is named in the bar, a damaged one under the end message after the report', async () => {
   const copy = mkdtempSync(join(tmpdir(), 'voldram-site-'));
   try {
     cpSync(site, copy, { recursive: true });
+    rmSync(join(copy, 'pictures', 'map1.gif'));
+    const missing = await serve(copy);
+    const opened = await openPage(browser, missing.url);
+    await settled(opened.page);
+    await opened.page.keyboard.press('Space');
+    const s = await settled(opened.page);
+    const bar = await opened.page.evaluate(() => document.getElementById('status').textContent);
+    if (s.reports.join() !== 'map1.gif: File Not Found' || bar !== 'map1.gif: File Not Found') {
+      fail(`the missing picture: reports ${JSON.stringify(s.reports)}, the bar '${bar}'`);
+    }
+    await opened.page.close();
+    await missing.close();
+    cpSync(join(site, 'pictures', 'map1.gif'), join(copy, 'pictures', 'map1.gif'));
     const title = join(copy, 'pictures', 'intro1.gif');
     const whole = readFileSync(title);
     writeFileSync(title, whole.subarray(0, whole.length >> 1));
@@ -193,7 +324,7 @@ test('a damaged picture gives the fatal error report', async () => {
     await settled(page);
     await expectScreen(page, snaps.report, 'the fatal error report');
     await page.keyboard.press('Enter');
-    await expectEnded(page);
+    await expectEnded(page, 'error', 'intro1.gif: Illegal function call (error 5)');
     noErrors(errors);
     await page.close();
     await copied.close();
@@ -319,7 +450,7 @@ test('closing the page asks first in a game, not on the title, after a break or 
   await reload('after a break', false);
   await toTheBreak();
   await page.keyboard.press('x');
-  await expectEnded(page);
+  await expectEnded(page, 'broken-off');
   await reload('after the end', false);
   noErrors(errors);
   await page.close();
@@ -519,7 +650,9 @@ test(`${fuzzSeconds} seconds of random keys leave the page alive and the game pl
   while (Date.now() < end) {
     const s = await state(page);
     if (s.ended) {
-      if (s.message !== 'The game has ended') fail(`ended without the end shown: ${JSON.stringify(s)}`);
+      if (!Object.values(endings).includes(s.message) || endings[s.ending] !== s.message) {
+        fail(`ended without the end shown: ${JSON.stringify(s)}`);
+      }
       ends += 1;
       await Promise.all([page.waitForNavigation(), page.click('#again')]);
       await settled(page);

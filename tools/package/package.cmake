@@ -2,8 +2,19 @@
 # manual page, copyright, changelog), and its Debian package: `cpack -G DEB`
 # in a build folder packs what `cmake --install` puts under the configured
 # prefix; tools/package.sh configures one with Debian's layout for games.
-set(VOLDRAM_HOMEPAGE "https://voldram.org/")
-set(VOLDRAM_MAINTAINER "The Voldram authors <authors@voldram.org>")
+# The game has no web site, so the package and the metainfo name none. The
+# maintainer is whoever packs it: by default the author of the last commit.
+find_package(Git QUIET)
+set(default_maintainer "")
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 "--format=%an <%ae>"
+                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE default_maintainer
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT default_maintainer)
+  set(default_maintainer "The Voldram authors")
+endif()
+set(VOLDRAM_MAINTAINER "${default_maintainer}" CACHE STRING "Maintainer of the Debian package: NAME <EMAIL>")
 set(VOLDRAM_RELEASE_DATE 2026-12-21)
 set(VOLDRAM_RELEASE_DATE_RFC2822 "Mon, 21 Dec 2026 12:00:00 +0000")
 set(VOLDRAM_PICTURES_FOLDER ${CMAKE_INSTALL_FULL_DATADIR}/voldram/pictures)
@@ -18,8 +29,10 @@ configure_file(${here}/changelog.in ${package_dir}/changelog @ONLY)
 install(FILES ${package_dir}/${VOLDRAM_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons
-        OPTIONAL)
+# Without libpng there are no icon files to install; with it they must be there.
+if(PNG_FOUND)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
+endif()
 
 # The manual page and the changelog compressed as Debian wants them: -n
 # keeps no name or time in the file.
@@ -50,14 +63,13 @@ window. You command a tank and a cannon through four stages - a desert
 outpost, a forest, a snow pass and the enemy's fortress - against one enemy
 each, typing the number of a command every turn.
 .
-The final stage flashes the whole screen in bright colours; the --calm
-option keeps it to at most three flashes a second.")
+The final stage flashes the whole screen in bright colours; F9 in the game
+(or the --calm option) keeps it to at most three flashes a second.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VOLDRAM_HOMEPAGE})
 # The dependencies are read from the program by dpkg-shlibdeps (SDL2's library).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

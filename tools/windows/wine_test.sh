@@ -139,17 +139,39 @@ wait_for "the title screen from the pictures beside the program" 120 shows zip_t
 wait_for_exit 60
 ended_with 0 "closing the window"
 
-echo "game: no window to be had, told in a message box"
-status=0
+echo "game: no window to be had: standard error, or without it a message box"
 SDL_VIDEODRIVER=none "$wine" "$unpacked/voldram.exe" 2>"$work/none.err" &
 game_pid=$!
+wait_for_exit 120
+ended_with 1 "without a window"
+grep -q '^voldram: cannot open a window: .' "$work/none.err" || fail "without a window: $(cat "$work/none.err")"
+# As from Explorer, standard error read by nobody (here NUL).
+env -u VOLDRAM_NO_MESSAGE_BOX SDL_VIDEODRIVER=none "$wine" "$unpacked/voldram.exe" 2>/dev/null &
+game_pid=$!
 box=""
-find_box() { box=$(xdotool search --onlyvisible --name '^Voldram$' | head -1) && [ -n "$box" ]; }
+find_box() { box=$(xdotool search --onlyvisible --name '^Voldram cannot start$' | head -1) && [ -n "$box" ]; }
 wait_for "the message box" 120 find_box
 xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
 wait_for_exit 60
-ended_with 1 "without a window"
-grep -q '^voldram: cannot open a window: .' "$work/none.err" || fail "without a window: $(cat "$work/none.err")"
+ended_with 1 "without a window, in a box"
+
+echo "game: F9 switches reduced flashing, kept in the application data folder"
+start_game "$pictures"
+wait_for "the title screen" 120 shows title
+settings_file() { compgen -G "$WINEPREFIX/drive_c/users/*/AppData/Roaming/voldram/settings.ini" | head -1; }
+settings=$(settings_file) || fail "no settings file in the application data folder"
+grep -qx 'flashing-warning-shown=yes' "$settings" || fail "the first start's warning was not kept: $(cat "$settings")"
+title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+for _ in 1 2; do
+  if grep -qx 'reduced-flashing=yes' "$settings"; then now=off; kept=no; else now=on; kept=yes; fi
+  xdotool key F9
+  wait_for "F9's note: $now" 60 title_is "Voldram - reduced flashing $now (F9)"
+  wait_for "F9 kept as $kept" 60 grep -qx "reduced-flashing=$kept" "$settings"
+done
+shows title || fail "F9 reached the game"
+"$tool" close "$window"
+wait_for_exit 60
+ended_with 0 "closing the window after F9"
 
 echo "game: $random_seconds s of random keys from the whole key table"
 # xdotool's names for every key the key table knows, alone and with Shift,

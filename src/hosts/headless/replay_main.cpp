@@ -12,11 +12,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "hosts/headless/script_host.h"
 #include "main.h"
 #include "platform/machine.h"
+#include "recording/heading.h"
 
 namespace {
 
@@ -71,7 +73,13 @@ int main(int argc, char** argv) {
     file.open(*script_path);
     if (!file) return usage("cannot read the script " + *script_path);
   }
-  std::istream& in = script_path ? static_cast<std::istream&>(file) : std::cin;
+  // Read whole, as it may be a pipe: a recording made with reduced flashing
+  // says so in its first line, and plays with it.
+  std::ostringstream whole;
+  whole << (script_path ? static_cast<std::istream&>(file) : std::cin).rdbuf();
+  const std::string text = whole.str();
+  calm = calm || recording::heading_says_calm(std::string_view(text).substr(0, text.find('\n')));
+  std::istringstream in(text);
   ScriptError error;
   auto events = parse_script(in, error);
   if (!events) {

@@ -83,16 +83,28 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
   return parsed;
 }
 
-std::string usage_text() {
+std::string usage_text(UsageLayout layout) {
   std::string text =
       "Usage: voldram [OPTION]...\nA turn-based battle game: a tank and a cannon "
       "through four stages.\n\n";
+  // The help column starts past the longest option and its argument.
+  std::size_t width = 0;
+  for (const OptionRow& s : option_table) {
+    width = std::max(width, 2 + s.name.size() + (s.argument.empty() ? 0 : 1 + s.argument.size()) + 2);
+  }
   for (const OptionRow& s : option_table) {
     std::string left = "  " + std::string(s.name);
     if (!s.argument.empty()) left += " " + std::string(s.argument);
-    left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
+    if (layout == UsageLayout::columns) {
+      left.resize(width, ' ');
+    } else {
+      left = left.substr(2) + ": ";
+    }
     text += left + std::string(s.help) + "\n";
   }
+  text +=
+      "\nIn the window: F9 reduced flashing on and off, F11 or Alt+Enter full screen,\n"
+      "F12 a screenshot into the pictures folder.\n";
   return text;
 }
 

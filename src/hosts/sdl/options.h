@@ -30,7 +30,12 @@ struct ParsedOptions {
 // `args` are the words after the program's name.
 ParsedOptions parse_options(std::span<const std::string_view> args);
 
+// How the usage text is laid out: in columns for a terminal's fixed-width
+// font, or a line an option for a message box, whose letters are of unequal
+// widths and whose columns would not line up.
+enum class UsageLayout { columns, lines };
+
 // The usage text, ending in a newline.
-std::string usage_text();
+std::string usage_text(UsageLayout layout = UsageLayout::columns);
 
 }  // namespace hosts::sdl

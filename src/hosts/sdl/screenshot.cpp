@@ -72,8 +72,10 @@ std::vector<std::uint8_t> screenshot_pixels(const std::array<std::uint32_t, 6400
   return rgb;
 }
 
-fs::path screenshot_folder(const EnvLookup& env) {
+fs::path screenshot_folder(const EnvLookup& env, const fs::path& known) {
   if (fs::path named = existing_folder(env("XDG_PICTURES_DIR")); !named.empty()) return named;
+  std::error_code ec;
+  if (!known.empty() && fs::is_directory(known, ec)) return known;
   fs::path home = existing_folder(env("HOME"));
   if (home.empty()) home = existing_folder(env("USERPROFILE"));  // Windows
   if (fs::path listed = pictures_from_user_dirs(env, home); !listed.empty()) return listed;
@@ -130,7 +132,8 @@ bool write_screenshot(const fs::path& path, const std::vector<std::uint8_t>& rgb
 #endif
 
 std::string save_screenshot(const std::array<std::uint32_t, 64000>& frame) {
-  const fs::path folder = screenshot_folder([](const char* name) { return std::getenv(name); });
+  const fs::path folder = screenshot_folder([](const char* name) { return std::getenv(name); },
+                                            system_pictures_folder());
   const std::time_t now = std::time(nullptr);
   const std::tm local = local_time(now);
   const fs::path path = screenshot_path(folder, local, screenshot_extension());

@@ -24,9 +24,12 @@ std::vector<std::uint8_t> screenshot_pixels(const std::array<std::uint32_t, 6400
 // An environment variable's value, or null.
 using EnvLookup = std::function<const char*(const char*)>;
 
-// XDG_PICTURES_DIR from the environment or from the user's user-dirs.dirs,
-// where that folder exists; else the home folder; else the current one.
-std::filesystem::path screenshot_folder(const EnvLookup& env);
+// XDG_PICTURES_DIR from the environment; else `known`, the system's own
+// pictures folder (Windows: the user's Pictures); else XDG_PICTURES_DIR from
+// the user's user-dirs.dirs; each where that folder exists; else the home
+// folder; else the current one.
+std::filesystem::path screenshot_folder(const EnvLookup& env,
+                                        const std::filesystem::path& known = {});
 
 // "voldram-YYYYMMDD-HHMMSS.EXT" in `folder`, with "-2", "-3"... before the
 // extension when that name is taken.

@@ -95,6 +95,8 @@ void SdlHost::pause(std::chrono::microseconds length) {
 
 void SdlHost::report(std::string_view line) {
   std::fprintf(stderr, "voldram: %.*s\n", static_cast<int>(line.size()), line.data());
+  const std::lock_guard guard(gate_.lock);
+  gate_.last_report = line;
 }
 
 void SdlHost::exit_process(int status) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "game/narration.h"
 #include "hosts/sdl/beep.h"
@@ -26,6 +27,7 @@ struct SdlGate {
   bool closed = false;
   Uint32 request_event = 0;  // a registered user event; 0 where there is no window
   int exit_status = 0;       // for WindowRequest::exit
+  std::string last_report;   // the last line given to Host::report: after a fatal error, its own
 };
 
 class SdlHost final : public platform::Host {

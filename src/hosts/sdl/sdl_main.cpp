@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "checker/picture_check.h"
+#include "hosts/sdl/message_box.h"
 #include "hosts/sdl/options.h"
 #include "hosts/sdl/picture_folder.h"
 #include "hosts/sdl/recording_files.h"
+#include "hosts/sdl/settings.h"
 #include "hosts/sdl/system.h"
 #include "hosts/sdl/window.h"
 #include "main.h"
@@ -26,7 +28,7 @@ namespace fs = std::filesystem;
 constexpr int usage_status = 2;
 
 int usage_error(const std::string& line) {
-  show_program_text(line + "\n" + usage_text(), true);
+  show_program_text(line + "\n" + usage_text(), true, line + "\n" + usage_text(UsageLayout::lines));
   return usage_status;
 }
 
@@ -57,13 +59,40 @@ int check_pictures(const std::string& dir) {
   return report.playable ? 0 : 1;
 }
 
+// Reduced flashing from the settings file (or --calm for this run, or the
+// recording to replay), and on the first start the flashing warning.
+void start_with_settings(WindowStart& start, bool calm_option) {
+  const fs::path file = settings_path(system_config_folder());
+  Settings settings = load_settings(file);
+  auto save = [file](const Settings& s) {
+    std::string error;
+    if (!save_settings(file, s, error)) {
+      std::fprintf(stderr, "voldram: cannot keep the settings in %s: %s\n", utf8_of(file).c_str(),
+                   error.c_str());
+    }
+  };
+  if (!settings.warned) {
+    settings.warned = true;
+    save(settings);
+    start.first_note = flashing_note;
+    show_info_box(flashing_title, flashing_warning);
+  }
+  start.calm = calm_option || settings.calm || start.recording.replay_calm;
+  start.calm_switched = [settings, save](bool calm) mutable {
+    settings.calm = calm;
+    save(settings);
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const ParsedOptions parsed = parse_options(args);
   switch (parsed.outcome) {
-    case OptionsOutcome::help: show_program_text(usage_text(), false); return 0;
+    case OptionsOutcome::help:
+      show_program_text(usage_text(), false, usage_text(UsageLayout::lines));
+      return 0;
     case OptionsOutcome::version:
       show_program_text("voldram " VOLDRAM_VERSION "\n", false);
       return 0;
@@ -90,19 +119,25 @@ int main(int argc, char** argv) {
       options.pictures, fs::current_path(ec), executable_dir(), VOLDRAM_INSTALLED_PICTURES);
   if (!pictures.folder.empty()) fs::current_path(pictures.folder, ec);
   if (ec) {
-    std::fprintf(stderr, "voldram: cannot use the pictures folder %s: %s\n",
-                 utf8_of(pictures.folder).c_str(), ec.message().c_str());
+    report_start_failure("voldram: cannot use the pictures folder " + utf8_of(pictures.folder) +
+                         ": " + ec.message());
     return usage_status;
   }
   const std::string looked = pictures.found ? std::string() : looked_line(pictures);
+  // A player without a terminal would see only "File Not Found" screens.
+  if (!looked.empty()) show_error_box(no_pictures_title, looked);
 
+  WindowStart start;
+  start.fullscreen = options.fullscreen;
+  start.recording = std::move(*recording);
+  start.narrate = options.narrate;
+  start_with_settings(start, options.calm);
   run_window_host(
-      [&options, &looked, &pack](platform::Machine& m) {
-        m.calm = options.calm;
+      [&looked, &pack](platform::Machine& m) {
         m.pack_folder = pack;
         // Said once the window is there: with no display, that is all there is to say.
         if (!looked.empty()) m.host.report(looked);
         run_program(m);
       },
-      {}, WindowStart{options.fullscreen, std::move(*recording), options.narrate});
+      {}, start);
 }

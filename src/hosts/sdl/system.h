@@ -3,6 +3,7 @@
 // system, system_posix.cpp and system_windows.cpp, picked by the build.
 
 #include <ctime>
+#include <filesystem>
 #include <string_view>
 
 namespace hosts::sdl {
@@ -27,12 +28,25 @@ struct QuietStderr {
 [[noreturn]] void end_process_now(int status);
 
 // Tells the player why the game cannot start: one line on standard error,
-// and where a program has no terminal, a message box as well.
+// and where a program has no terminal, a message box as well
+// (message_box.cpp, the same on every system).
 void report_start_failure(std::string_view line);
+
+// The system's own folder for the user's pictures (Windows: Pictures), or
+// empty where the desktop names it otherwise (XDG, in screenshot.cpp).
+std::filesystem::path system_pictures_folder();
+
+// The user's configuration folder: XDG_CONFIG_HOME, else ~/.config; on
+// Windows the application data folder. Empty when none is known.
+std::filesystem::path system_config_folder();
+
+// True when standard error leads to a terminal or console that the player
+// sees, or to a file or pipe that whoever started the program reads.
+bool stderr_is_terminal();
 
 // The text of --help, --version or a usage error: on standard output (or
 // standard error for an error), and where a program has no terminal, in a
-// message box as well.
-void show_program_text(std::string_view text, bool error);
+// message box as well, as `box_text` when that is given.
+void show_program_text(std::string_view text, bool error, std::string_view box_text = {});
 
 }  // namespace hosts::sdl

@@ -34,12 +34,22 @@ void end_process_now(int status) {
   std::_Exit(status);
 }
 
-void report_start_failure(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stderr);
+std::filesystem::path system_pictures_folder() { return {}; }
+
+std::filesystem::path system_config_folder() {
+  // Only an absolute XDG_CONFIG_HOME counts, as the XDG rules say.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / ".config";
+  return {};
 }
 
-void show_program_text(std::string_view text, bool error) {
+// A program started from a desktop menu has its standard error in a log, or
+// nowhere: only a terminal is seen.
+bool stderr_is_terminal() { return isatty(2) != 0; }
+
+void show_program_text(std::string_view text, bool error, std::string_view /*box_text*/) {
   std::FILE* out = error ? stderr : stdout;
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);

@@ -5,6 +5,10 @@
 #include <io.h>
 #include <windows.h>
 
+// After windows.h, which it needs.
+#include <shlobj.h>
+
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,23 +45,46 @@ void end_process_now(int status) {
   std::_Exit(status);
 }
 
-void report_start_failure(std::string_view line) {
-  // Started from a command line that catches it, standard error shows the
-  // line; a program started by double-click has none, so a box tells it too.
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stderr);
-  const std::string text(line);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Voldram", text.c_str(), nullptr);
+std::filesystem::path system_pictures_folder() {
+  std::array<wchar_t, MAX_PATH> path{};
+  if (SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, path.data()) !=
+      S_OK) {
+    return {};
+  }
+  return std::filesystem::path(path.data());
 }
 
-void show_program_text(std::string_view text, bool error) {
+std::filesystem::path system_config_folder() {
+  std::array<wchar_t, MAX_PATH> path{};
+  if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path.data()) != S_OK) {
+    return {};
+  }
+  return std::filesystem::path(path.data());
+}
+
+// A GUI program started by double-click has no standard error at all; one
+// started from a command line that catches its output has a file or a pipe,
+// or a console. A character device that is no console is NUL, read by nobody.
+bool stderr_is_terminal() {
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err == nullptr || err == INVALID_HANDLE_VALUE) return false;
+  DWORD mode = 0;
+  switch (GetFileType(err)) {
+    case FILE_TYPE_DISK:
+    case FILE_TYPE_PIPE: return true;
+    case FILE_TYPE_CHAR: return GetConsoleMode(err, &mode) != 0;
+    default: return false;
+  }
+}
+
+void show_program_text(std::string_view text, bool error, std::string_view box_text) {
   std::FILE* out = error ? stderr : stdout;
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);
   // A GUI program's streams lead nowhere when it was not started with them
   // redirected, so the player would see nothing at all.
   if (GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE) != nullptr) return;
-  const std::string shown(text);
+  const std::string shown(box_text.empty() ? text : box_text);
   SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, "Voldram",
                            shown.c_str(), nullptr);
 }

@@ -10,11 +10,14 @@
 
 #include "hosts/sdl/beep.h"
 #include "hosts/sdl/key_map.h"
+#include "hosts/sdl/message_box.h"
 #include "hosts/sdl/presenter.h"
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/settings.h"
 #include "hosts/sdl/system.h"
 #include "hosts/sdl/window_icon.h"
+#include "hosts/sdl/window_title.h"
 #include "platform/machine.h"
 #include "recording/playback.h"
 #include "recording/recorder.h"
@@ -47,6 +50,8 @@ struct Window {
   int stale = redraws_after_change;  // frames to draw whether or not the screen changed
   bool framed = false;               // fitted to the desktop with the window manager's frame
   Clock::time_point shown_at{};
+  TitleNote title_note;      // where F12's screenshot went, for a few seconds
+  bool noted_start = false;  // the first showing's note has been shown
 };
 
 [[noreturn]] void cannot_open(const char* reason) {
@@ -77,12 +82,16 @@ void check_display() {
 }
 
 [[noreturn]] void end_process(SdlGate& gate, Beeper& beeper, int status) {
+  std::string reported;
   {
     // From here on the game thread makes no SDL call.
     const std::lock_guard guard(gate.lock);
     gate.closed = true;
+    reported = gate.last_report;
   }
   close_beeper(beeper);
+  // A failure's last report is why the game stopped (the fatal error's line).
+  if (status != 0 && !reported.empty()) show_error_box(stopped_title, reported);
   SDL_Quit();
   end_process_now(status);
 }
@@ -153,6 +162,10 @@ void toggle_fullscreen(Window& w) {
 
 void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks,
                      const WindowStart& start) {
+  // The class the desktop entry names, whatever the program's file is called;
+  // one set by the player stays.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", VOLDRAM_WM_CLASS, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", VOLDRAM_WM_CLASS, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open();
   check_display();
   Window w;
@@ -169,14 +182,22 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   std::unique_ptr<recording::Playback> playback;
   platform::Host* game_host = &host;
   if (start.recording.record) {
-    recorder =
-        std::make_unique<recording::Recorder>(host, start.recording.record, recording_heading());
+    recorder = std::make_unique<recording::Recorder>(host, start.recording.record,
+                                                     recording_heading(start.calm));
     game_host = recorder.get();
   } else if (start.recording.replay) {
     playback = std::make_unique<recording::Playback>(host, *start.recording.replay);
     game_host = playback.get();
   }
   auto machine = std::make_unique<Machine>(*game_host);
+  machine->calm = start.calm;
+  // F9, in play and in a replay alike: the viewer's setting.
+  const auto switch_calm = [&machine, &w, &start] {
+    const bool calm = !machine->calm;
+    machine->calm = calm;
+    show_title_note(w.title_note, w.window, calm_note(calm), Clock::now());
+    if (start.calm_switched) start.calm_switched(calm);
+  };
   // A recorder holds the presses until the game looks: the window's waits
   // watch its inbox.
   host.bind(recorder ? recorder->inbox() : machine->keyboard);
@@ -212,20 +233,24 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
           if (playback) {
             // A replay's viewer has Esc, to end it, and full screen.
             if (e.key.keysym.sym == SDLK_ESCAPE) end_process(gate, beeper, 0);
-            if (classify_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod).kind ==
-                KeyDownKind::toggle_fullscreen) {
-              toggle_fullscreen(w);
-            }
+            const KeyDownKind kind =
+                classify_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod).kind;
+            if (kind == KeyDownKind::toggle_fullscreen) toggle_fullscreen(w);
+            if (kind == KeyDownKind::toggle_calm) switch_calm();
             break;
           }
           switch (
               on_key_down(input, sink, e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod)) {
             case WindowKey::none: break;
             case WindowKey::toggle_fullscreen: toggle_fullscreen(w); break;
-            case WindowKey::screenshot:
+            case WindowKey::toggle_calm: switch_calm(); break;
+            case WindowKey::screenshot: {
               // What the window shows now, even if the game moved on since.
-              std::fprintf(stderr, "voldram: %s\n", save_screenshot(presenter->pixels).c_str());
+              const std::string saved = save_screenshot(presenter->pixels);
+              show_title_note(w.title_note, w.window, saved, Clock::now());
+              std::fprintf(stderr, "voldram: %s\n", saved.c_str());
               break;
+            }
           }
           break;
         case SDL_KEYUP:
@@ -241,6 +266,11 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
               case WindowRequest::show:
                 show_window(w);
                 w.stale = redraws_after_change;
+                if (!start.first_note.empty() && !w.noted_start) {
+                  show_title_note(w.title_note, w.window, start.first_note, Clock::now(),
+                                  warning_note_length);
+                }
+                w.noted_start = true;
                 break;
               case WindowRequest::close:
                 SDL_HideWindow(w.window);
@@ -264,6 +294,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     rest_beeper(beeper);
 
     const auto now = Clock::now();
+    expire_title_note(w.title_note, w.window, now);
     if (now < next_look) {
       // Woken early by an event: look again at the planned time, or soon
       // after a key to show the game's answer.

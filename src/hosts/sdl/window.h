@@ -3,6 +3,7 @@
 // own, and then runs SDL's events and shows the screen until the process ends.
 
 #include <functional>
+#include <string>
 
 #include "hosts/sdl/recording_files.h"
 
@@ -23,8 +24,11 @@ struct WindowHooks {
 // How the window starts.
 struct WindowStart {
   bool fullscreen = false;
-  Recording recording;   // --record or --replay
-  bool narrate = false;  // each new line of the narration on standard output
+  Recording recording;                      // --record or --replay
+  bool calm = false;                        // reduced flashing as the game starts
+  bool narrate = false;                     // each new line of the narration on standard output
+  std::string first_note;                   // for the title as the window first shows; empty: none
+  std::function<void(bool)> calm_switched;  // after F9, with the new setting
 };
 
 // The smallest window the window manager lets the player make.

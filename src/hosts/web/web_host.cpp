@@ -34,7 +34,13 @@ EM_ASYNC_JS(void, page_file_wanted, (const char* name), {
 EM_JS(void, page_open, (), { Module.page.open(); });
 EM_JS(void, page_close, (), { Module.page.close(); });
 EM_JS(void, page_beep, (), { Module.page.beep(); });
-EM_JS(void, page_ended, (int status), { Module.page.finish(status); });
+// How the game ended ("won", "lost", "broken-off", "error") and the line
+// that says why, when there is one.
+EM_JS(void, page_ended, (int status, const char* how, const char* line), {
+  Module.page.finish(status, UTF8ToString(how), UTF8ToString(line));
+});
+// A line for the player outside the screen, such as "map2.gif: File Not Found".
+EM_JS(void, page_report, (const char* line), { Module.page.report(UTF8ToString(line)); });
 
 // The end: the game is suspended for good, and the page stays.
 EM_ASYNC_JS(void, page_stop, (), { await new Promise(() => {}); });
@@ -103,8 +109,18 @@ void WebHost::pause(std::chrono::microseconds length) {
 void WebHost::exit_process(int status) {
   // Deviation: a page has no process to end; the end is shown on the page,
   // with the status kept there, and the game stays suspended.
-  page_ended(status);
+  const Ending how = ending_of(ending_, status);
+  const std::string name(ending_name(how));
+  page_ended(status, name.c_str(), how == Ending::error ? ending_.fatal_report.c_str() : "");
   for (;;) page_stop();
+}
+
+void WebHost::trace(std::string_view line) { watch_trace(ending_, line); }
+
+void WebHost::report(std::string_view line) {
+  watch_report(ending_, line);
+  const std::string text(line);
+  page_report(text.c_str());
 }
 
 bool refresh_page_frame(PageFrame& frame, const Display& display) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "hosts/web/ending.h"
 #include "platform/host.h"
 #include "platform/keys.h"
 
@@ -32,6 +33,8 @@ class WebHost final : public platform::Host {
   void file_wanted(std::string_view name) override;
   void pause(std::chrono::microseconds length) override;
   [[noreturn]] void exit_process(int status) override;
+  void trace(std::string_view line) override;
+  void report(std::string_view line) override;
 
  private:
   double ms_of_tick(std::uint64_t tick) const;
@@ -42,6 +45,7 @@ class WebHost final : public platform::Host {
   // coarse the browser's timers are.
   double paced_until_ms_ = 0;
   platform::Keyboard* keys_ = nullptr;
+  EndingWatch ending_;  // how the game goes, for the end message
 };
 
 // The screen through its palette as the page's canvas takes it: 320×200

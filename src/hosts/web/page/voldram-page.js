@@ -38,7 +38,6 @@
   const stage = document.getElementById('stage');
   const game = document.getElementById('game');
   const status = document.getElementById('status');
-  const message = document.getElementById('message');
   const calmSwitch = document.getElementById('calm');
   const calmKey = 'voldram.calm';
 
@@ -80,6 +79,8 @@
     shown: false,
     ended: false,
     endStatus: null,
+    ending: null,
+    reports: [],
     // The game's waits: how many began, whether one for keys runs now, and
     // the last one whose screen has been drawn.
     waits: 0,
@@ -101,14 +102,22 @@
       this.redraw();
       return new Promise((resolve) => {
         let timer = null;
+        let over = false;
         const done = () => {
+          if (over) return;  // a key came first, or the time did
+          over = true;
           if (timer !== null) clearTimeout(timer);
           this.wake = null;
           this.waitingForKeys = false;
           resolve();
         };
         if (keys) this.wake = done;
-        if (ms >= 0) timer = setTimeout(done, Math.ceil(ms));
+        // A hidden tab holds the time out (voldram-touch.js): no scene plays unseen.
+        const timedOut = () => {
+          timer = null;
+          if (this.whenShown) this.whenShown(done); else done();
+        };
+        if (ms >= 0) timer = setTimeout(timedOut, Math.ceil(ms));
       });
     },
 
@@ -200,7 +209,7 @@
       document.getElementById('message-text').textContent = what;
       const again = document.getElementById('again');
       again.textContent = 'Try again';
-      message.classList.add('shown');
+      document.getElementById('message').classList.add('shown');
       again.focus();
     },
 
@@ -225,12 +234,19 @@
       tone.stop(a.currentTime + 0.15);
     },
 
-    finish(code) {
+    finish(code, how, line) {
       this.ended = true;
       this.endStatus = code;
-      document.getElementById('message-text').textContent = 'The game has ended';
-      message.classList.add('shown');
-      document.getElementById('again').focus();
+      this.ending = how;
+      window.voldramEnd.show(how, line);
+    },
+
+    // A line of the game's for the player, outside the screen ("map2.gif:
+    // File Not Found"): in the bar while the game goes on.
+    report(line) {
+      this.reports.push(line);
+      status.textContent = line;
+      console.warn('voldram: ' + line);
     },
 
     // One key-down for the game: true when the game took it.
@@ -304,8 +320,6 @@
     }
     canvas.focus();
   });
-
-  document.getElementById('again').addEventListener('click', () => location.reload());
 
   // The pictures from the site's folder, each written into the game's
   // current directory as it arrives. The game starts without them: the

@@ -1,0 +1,31 @@
+#pragma once
+// Why the game stopped or cannot start, shown where the player looks: a
+// program started from a desktop menu or Explorer has no terminal, so its
+// standard error line is also shown in a message box.
+
+#include <string_view>
+
+namespace hosts::sdl {
+
+// The environment variable that keeps every box closed (for tests, which
+// read standard error instead).
+inline constexpr const char* no_message_box_variable = "VOLDRAM_NO_MESSAGE_BOX";
+
+// True where standard error is no terminal and no box is asked away.
+bool wants_message_box();
+
+// An error box titled `title` with `text`, when wants_message_box(); returns
+// when the player closes it. Works before SDL is started and after it ends.
+void show_error_box(std::string_view title, std::string_view text);
+
+// The same as an information box.
+void show_info_box(std::string_view title, std::string_view text);
+
+// The boxes' titles; the text is the line of standard error, without the
+// program's name ("intro1.gif: Illegal function call (error 5)").
+inline constexpr std::string_view stopped_title = "Voldram stopped";
+inline constexpr std::string_view no_pictures_title = "Voldram: no pictures";
+inline constexpr std::string_view cannot_start_title = "Voldram cannot start";
+inline constexpr std::string_view flashing_title = "Voldram: flashing";
+
+}  // namespace hosts::sdl
