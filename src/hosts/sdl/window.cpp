@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "hosts/sdl/beep.h"
+#include "hosts/sdl/gamepad.h"
 #include "hosts/sdl/key_map.h"
 #include "hosts/sdl/presenter.h"
 #include "hosts/sdl/screenshot.h"
@@ -154,6 +155,8 @@ void toggle_fullscreen(Window& w) {
 void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks,
                      const WindowStart& start) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open();
+  // Without gamepads the game is still played from the keyboard.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   check_display();
   Window w;
   if (!open_window(w, start)) cannot_open();
@@ -182,8 +185,11 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   host.bind(recorder ? recorder->inbox() : machine->keyboard);
   if (recorder) recorder->bind(*machine);
   if (playback) playback->bind(*machine);
-  const PressSink sink = recorder ? PressSink([&r = *recorder](const KeyPress& p) { r.hold(p); })
-                                  : into(machine->keyboard);
+  const PressSink game_sink = recorder
+                                 ? PressSink([&r = *recorder](const KeyPress& p) { r.hold(p); })
+                                 : into(machine->keyboard);
+  Gamepads pads;
+  const PressSink sink = noted_by_pads(pads, game_sink);
   KeyInput input;
   SDL_StartTextInput();
 
@@ -196,6 +202,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   for (;;) {
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_look - Clock::now());
     SDL_Event e;
+    if (hooks.turn) hooks.turn();
     int got = SDL_WaitEventTimeout(&e, std::max<int>(0, static_cast<int>(wait.count())));
     bool keys = false;
     while (got) {
@@ -235,6 +242,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
           if (!playback) on_text_input(input, sink, e.text.text);
           break;
         default:
+          if (!playback && on_pad_event(pads, e, game_sink)) keys = true;
           if (e.type == gate.request_event) {
             switch (static_cast<WindowRequest>(e.user.code)) {
               case WindowRequest::show:
