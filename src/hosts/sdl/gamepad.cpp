@@ -16,6 +16,13 @@ Gamepad* find(Gamepads& g, SDL_JoystickID id) {
   return nullptr;
 }
 
+// A pad's own event. SDL lets go of every button of a pad that is pulled
+// out before it says so, and a Start let go must not be an Enter then.
+Gamepad* plugged(Gamepads& g, SDL_JoystickID id) {
+  Gamepad* pad = find(g, id);
+  return pad != nullptr && SDL_JoystickGetAttached(pad->joystick) ? pad : nullptr;
+}
+
 void open_pad(Gamepads& g, int device_index) {
   if (find(g, SDL_JoystickGetDeviceInstanceID(device_index)) != nullptr) return;
   Gamepad* place = nullptr;
@@ -111,14 +118,14 @@ bool on_pad_event(Gamepads& g, const SDL_Event& e, const PressSink& sink) {
     case SDL_JOYDEVICEREMOVED: close_pad(g, e.jdevice.which); return false;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      Gamepad* pad = find(g, e.cbutton.which);
+      Gamepad* pad = plugged(g, e.cbutton.which);
       if (pad == nullptr || pad->controller == nullptr) return false;
       const auto button = pad_button_of(static_cast<SDL_GameControllerButton>(e.cbutton.button));
       return send(platform::pad_button(g.line, pad->state, button, e.cbutton.state == SDL_PRESSED),
                   sink);
     }
     case SDL_CONTROLLERAXISMOTION: {
-      Gamepad* pad = find(g, e.caxis.which);
+      Gamepad* pad = plugged(g, e.caxis.which);
       if (pad == nullptr || pad->controller == nullptr || e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
         return false;
       return send(platform::pad_stick(g.line, pad->state, e.caxis.value), sink);
@@ -126,14 +133,14 @@ bool on_pad_event(Gamepads& g, const SDL_Event& e, const PressSink& sink) {
     // A controller's joystick events come as controller events too.
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP: {
-      Gamepad* pad = find(g, e.jbutton.which);
+      Gamepad* pad = plugged(g, e.jbutton.which);
       if (pad == nullptr || pad->controller != nullptr) return false;
       return send(platform::pad_button(g.line, pad->state, pad_button_of_unknown(e.jbutton.button),
                                        e.jbutton.state == SDL_PRESSED),
                   sink);
     }
     case SDL_JOYHATMOTION: {
-      Gamepad* pad = find(g, e.jhat.which);
+      Gamepad* pad = plugged(g, e.jhat.which);
       if (pad == nullptr || pad->controller != nullptr || e.jhat.hat != 0) return false;
       return hat_moved(g, *pad, e.jhat.value, sink);
     }
