@@ -20,8 +20,10 @@ struct PadEvents : ::testing::Test {
   }
   void TearDown() override {
     for (Gamepad& p : pads.pads) {
-      if (p.controller != nullptr) SDL_GameControllerClose(p.controller);
-      else if (p.joystick != nullptr) SDL_JoystickClose(p.joystick);
+      if (p.controller != nullptr)
+        SDL_GameControllerClose(p.controller);
+      else if (p.joystick != nullptr)
+        SDL_JoystickClose(p.joystick);
     }
     SDL_Quit();
   }
@@ -114,9 +116,8 @@ TEST_F(PadEvents, ControllersAndPlainJoysticksComeAndGoAndShareTheLine) {
 // holds what they cannot know.
 TEST_F(PadEvents, KeyboardPressesPassThroughAndAreNoted) {
   std::string sent;
-  const PressSink sink = noted_by_pads(pads, [&sent](const platform::KeyPress& p) {
-    sent += platform::name_of_press(p);
-  });
+  const PressSink sink = noted_by_pads(
+      pads, [&sent](const platform::KeyPress& p) { sent += platform::name_of_press(p); });
   sink(*platform::press_from_name("4"));
   EXPECT_EQ(sent, "4");
   EXPECT_EQ(pads.line.known, platform::LineKnown::unknown);

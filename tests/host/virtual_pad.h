@@ -9,7 +9,7 @@
 #include <string_view>
 
 struct VirtualPad {
-  int device = -1;               // device index while attached
+  int device = -1;  // device index while attached
   SDL_Joystick* handle = nullptr;
   bool controller = false;
 };

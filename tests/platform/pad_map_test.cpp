@@ -20,12 +20,22 @@ struct NamedButton {
   PadButton button;
 };
 constexpr NamedButton buttons[] = {
-    {"a", PadButton::a},        {"b", PadButton::b},          {"x", PadButton::x},
-    {"y", PadButton::y},        {"back", PadButton::back},    {"start", PadButton::start},
-    {"guide", PadButton::guide}, {"lb", PadButton::left_shoulder},
-    {"rb", PadButton::right_shoulder}, {"ls", PadButton::left_stick},
-    {"rs", PadButton::right_stick}, {"up", PadButton::up},    {"down", PadButton::down},
-    {"left", PadButton::left},  {"right", PadButton::right},  {"other", PadButton::other},
+    {"a", PadButton::a},
+    {"b", PadButton::b},
+    {"x", PadButton::x},
+    {"y", PadButton::y},
+    {"back", PadButton::back},
+    {"start", PadButton::start},
+    {"guide", PadButton::guide},
+    {"lb", PadButton::left_shoulder},
+    {"rb", PadButton::right_shoulder},
+    {"ls", PadButton::left_stick},
+    {"rs", PadButton::right_stick},
+    {"up", PadButton::up},
+    {"down", PadButton::down},
+    {"left", PadButton::left},
+    {"right", PadButton::right},
+    {"other", PadButton::other},
 };
 
 // Space-separated pad events: "+NAME" presses a button, "-NAME" lets it go,
@@ -83,8 +93,9 @@ TEST(PadMap, EachControlTypesWhatTheMappingSays) {
       // type nothing that would reach the next command line.
       {"a", "Shift"},
       {"start", "Shift"},
-      {"x y lb rb ls rs guide left right other back", "Shift Shift Shift Shift Shift Shift Shift "
-                                                      "Shift Shift Shift Shift"},
+      {"x y lb rb ls rs guide left right other back",
+       "Shift Shift Shift Shift Shift Shift Shift "
+       "Shift Shift Shift Shift"},
       // Down and up step the one number on the line through 1 to 6, round.
       {"down", "Esc 1"},
       {"down down down", "Esc 1 Esc 2 Esc 3"},
@@ -160,14 +171,11 @@ TEST(PadMap, TheLineEditorReadsThePadsNumber) {
   const struct {
     const char* before;  // typed on the keyboard first
     const char* events;
-    int status;          // -1: the line was read
+    int status;  // -1: the line was read
     int number;
   } cases[] = {
-      {"", "down down down a", -1, 3},
-      {"", "up up start", -1, 5},
-      {"9 9 9", "down a", -1, 1},
-      {"", "down b up a", -1, 6},
-      {"", "+back +start", 0, 0},
+      {"", "down down down a", -1, 3}, {"", "up up start", -1, 5}, {"9 9 9", "down a", -1, 1},
+      {"", "down b up a", -1, 6},      {"", "+back +start", 0, 0},
   };
   for (const auto& c : cases) {
     PadLine line;

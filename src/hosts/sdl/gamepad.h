@@ -13,10 +13,10 @@
 namespace hosts::sdl {
 
 struct Gamepad {
-  SDL_JoystickID id = -1;                      // -1: a free place
-  SDL_GameController* controller = nullptr;    // null for a pad of unknown layout
+  SDL_JoystickID id = -1;                    // -1: a free place
+  SDL_GameController* controller = nullptr;  // null for a pad of unknown layout
   SDL_Joystick* joystick = nullptr;
-  std::uint8_t hat = SDL_HAT_CENTERED;         // an unknown pad's first hat, as last seen
+  std::uint8_t hat = SDL_HAT_CENTERED;  // an unknown pad's first hat, as last seen
   platform::PadState state;
 };
 

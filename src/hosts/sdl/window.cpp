@@ -186,8 +186,8 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   if (recorder) recorder->bind(*machine);
   if (playback) playback->bind(*machine);
   const PressSink game_sink = recorder
-                                 ? PressSink([&r = *recorder](const KeyPress& p) { r.hold(p); })
-                                 : into(machine->keyboard);
+                                  ? PressSink([&r = *recorder](const KeyPress& p) { r.hold(p); })
+                                  : into(machine->keyboard);
   Gamepads pads;
   const PressSink sink = noted_by_pads(pads, game_sink);
   KeyInput input;

@@ -8,12 +8,23 @@ namespace {
 
 // The Gamepad API's standard layout, by button number.
 constexpr std::array<PadButton, 17> standard_buttons{
-    PadButton::a,          PadButton::b,           PadButton::x,
-    PadButton::y,          PadButton::left_shoulder, PadButton::right_shoulder,
-    PadButton::other,      PadButton::other,       // the triggers
-    PadButton::back,       PadButton::start,       PadButton::left_stick,
-    PadButton::right_stick, PadButton::up,         PadButton::down,
-    PadButton::left,       PadButton::right,       PadButton::guide,
+    PadButton::a,
+    PadButton::b,
+    PadButton::x,
+    PadButton::y,
+    PadButton::left_shoulder,
+    PadButton::right_shoulder,
+    PadButton::other,
+    PadButton::other,  // the triggers
+    PadButton::back,
+    PadButton::start,
+    PadButton::left_stick,
+    PadButton::right_stick,
+    PadButton::up,
+    PadButton::down,
+    PadButton::left,
+    PadButton::right,
+    PadButton::guide,
 };
 
 platform::PadState* place(PagePads& p, int pad) {

@@ -56,8 +56,8 @@ EMSCRIPTEN_KEEPALIVE int voldram_key_down(const char* key, int character, const 
 // or the pad gone; the number of presses the game was sent.
 EMSCRIPTEN_KEEPALIVE int voldram_pad_button(int pad, int button, int standard, int down) {
   if (!page_game) return 0;
-  return deliver_pad(hosts::web::page_pad_button_change(page_game->pads, pad, button,
-                                                        standard != 0, down != 0));
+  return deliver_pad(
+      hosts::web::page_pad_button_change(page_game->pads, pad, button, standard != 0, down != 0));
 }
 
 EMSCRIPTEN_KEEPALIVE int voldram_pad_axis(int pad, int axis, int value) {
