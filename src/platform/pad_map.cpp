@@ -64,12 +64,13 @@ PadPresses pad_button(PadLine& line, PadState& pad, PadButton button, bool down)
 
 PadPresses pad_stick(PadLine& line, PadState& pad, int y) {
   std::int8_t now = pad.stick;
-  if (y <= -stick_pushed)
+  if (y <= -stick_pushed) {
     now = -1;
-  else if (y >= stick_pushed)
+  } else if (y >= stick_pushed) {
     now = 1;
-  else if (y > -stick_centred && y < stick_centred)
+  } else if (y > -stick_centred && y < stick_centred) {
     now = 0;
+  }
   if (now == pad.stick) return {};
   pad.stick = now;
   if (now == 0) return {};

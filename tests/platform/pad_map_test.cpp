@@ -96,6 +96,11 @@ TEST(PadMap, EachControlTypesWhatTheMappingSays) {
       {"x y lb rb ls rs guide left right other back",
        "Shift Shift Shift Shift Shift Shift Shift "
        "Shift Shift Shift Shift"},
+      // They go on with a number on the line too, and leave it there.
+      {"down x y lb rb ls rs guide left right other back a",
+       "Esc 1 Shift Shift Shift Shift Shift Shift Shift Shift Shift Shift Shift Enter"},
+      // Buttons of no known place are each a button of their own.
+      {"+other +other -other -other", "Shift Shift"},
       // Down and up step the one number on the line through 1 to 6, round.
       {"down", "Esc 1"},
       {"down down down", "Esc 1 Esc 2 Esc 3"},
@@ -139,6 +144,7 @@ TEST(PadMap, KeysTypedElsewhereMakeTheLineUnknown) {
     const char* sent;
   } cases[] = {
       {"keyboard=4 a", "Enter"},
+      {"keyboard=Shift a", "Shift"},
       {"keyboard=4 keyboard=Enter a", "Shift"},
       {"down keyboard=Esc a", "Esc 1 Shift"},
       {"down keyboard=Shift a", "Esc 1 Enter"},

@@ -50,10 +50,11 @@ void open_pad(Gamepads& g, int device_index) {
 void close_pad(Gamepads& g, SDL_JoystickID id) {
   Gamepad* pad = find(g, id);
   if (pad == nullptr) return;
-  if (pad->controller != nullptr)
+  if (pad->controller != nullptr) {
     SDL_GameControllerClose(pad->controller);
-  else
+  } else {
     SDL_JoystickClose(pad->joystick);
+  }
   *pad = Gamepad{};
 }
 
