@@ -133,24 +133,28 @@ test('the touch keypad plays a command', async () => {
 });
 
 // A pad of the standard layout behind a stubbed navigator.getGamepads, as
-// the browser shows one once a button of it is pressed.
-async function stubPad(page) {
-  await page.evaluate(() => {
+// the browser shows one once a button of it is pressed (`held`, if any).
+async function stubPad(page, held = -1) {
+  await page.evaluate((held) => {
     const pad = {
       index: 0, id: 'Voldram test pad', mapping: 'standard', connected: true, timestamp: 0,
       buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
       axes: [0, 0, 0, 0],
     };
+    if (held >= 0) pad.buttons[held].pressed = true;
     window.testPads = [pad, null, null, null];
     Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => window.testPads.slice() });
     window.dispatchEvent(new Event('gamepadconnected'));
-  });
+  }, held);
+  await nextFrames(page);
 }
+const nextFrames = (page) =>
+  page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 // The pad's button `index` pressed or let go, or its stick moved, seen by
 // the page's next polls.
 async function padChange(page, change) {
   await page.evaluate(change);
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await nextFrames(page);
 }
 const padButton = (page, index, pressed) => padChange(page, new Function(
   `window.testPads[0].buttons[${index}].pressed = ${pressed};`));
@@ -216,10 +220,11 @@ test('the touch keypad makes way for a gamepad and comes back at a touch', async
   const shown = () => page.evaluate(() => [document.body.classList.contains('keypad'),
     !document.getElementById('pad-hint').hidden]);
   if (!(await shown())[0]) fail('the keypad is not shown');
-  await stubPad(page);
-  await padButton(page, pad.a, true);
+  // The button that shows the pad to the page is a press: the title goes.
+  const title = (await state(page)).waits;
+  await stubPad(page, pad.a);
   await padButton(page, pad.a, false);
-  await settled(page);
+  if ((await settled(page)).waits === title) fail('the press that showed the pad was lost');
   const [keypad, hint] = await shown();
   if (keypad) fail('the keypad stayed while the pad played');
   if (!hint) fail('no gamepad hint while a pad is connected');
