@@ -5,14 +5,15 @@
 # the middle of it, and the break of Back and Start held together. At every
 # wait the game must have taken just the keys of the pads' mapping, and the
 # window must show the screen the headless runner shows for the recording
-# so far; the whole recording must replay headless.
-#   gamepad_test.sh PAD_PROBE VOLDRAM_REPLAY X_WINDOW_TOOL PICTURES
+# so far; the whole recording must replay headless and in the window.
+#   gamepad_test.sh PAD_PROBE VOLDRAM VOLDRAM_REPLAY X_WINDOW_TOOL PICTURES
 set -euo pipefail
 
 probe=$(realpath "$1")
-replay=$(realpath "$2")
-tool=$(realpath "$3")
-pictures=$(realpath "$4")
+voldram=$(realpath "$2")
+replay=$(realpath "$3")
+tool=$(realpath "$4")
+pictures=$(realpath "$5")
 source "$(dirname "$0")/x_session.sh"
 window_state() { look; }
 
@@ -43,8 +44,10 @@ carried_out() {
 # The game waits, having taken `keys` keys in all.
 settled() { # keys
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.err")"
-  [ "$(grep -cE '^(key|ahead) ' "$recording" || true)" -eq "$1" ] &&
-    tail -n 1 "$recording" | grep -q '^screen '
+  local taken
+  taken=$(grep -cE '^(key|ahead) ' "$recording" || true)
+  [ "$taken" -le "$1" ] || took_expected_keys
+  [ "$taken" -eq "$1" ] && tail -n 1 "$recording" | grep -q '^screen '
 }
 
 # The window shows the headless runner's screen for the recording so far.
@@ -131,9 +134,19 @@ took_expected_keys
 wait_for_exit 60
 ended_with 0 "closing the window"
 [ ! -s "$work/game.err" ] || fail "the game wrote to standard error: $(cat "$work/game.err")"
+rm -rf "$work/snaps"
 status=0
-"$replay" --script "$recording" >/dev/null 2>"$work/replay.err" || status=$?
+"$replay" --script "$recording" --snapshots "$work/snaps" >/dev/null 2>"$work/replay.err" || status=$?
 [ "$status" -eq 3 ] || fail "the whole recording replays with status $status: $(cat "$work/replay.err")"
+echo "the stage's recording replayed in the window"
+"$voldram" --replay "$recording" 2>"$work/window-replay.err" &
+game_pid=$!
+wait_for "the replay's window" 120 find_window
+wait_for "the replay's last screen" 300 "$tool" shows "$window" "$work/snaps/last.png"
+xdotool key Escape
+wait_for_exit 60
+ended_with 0 "Esc in the replay"
+[ ! -s "$work/window-replay.err" ] || fail "the replay wrote to standard error: $(cat "$work/window-replay.err")"
 
 echo "the break: Back and Start held together, never one alone"
 : >"$commands"
