@@ -165,6 +165,111 @@ test('the touch keypad plays a command', async () => {
   await page.close();
 });
 
+// A pad of the standard layout behind a stubbed navigator.getGamepads, as
+// the browser shows one once a button of it is pressed (`held`, if any).
+async function stubPad(page, held = -1) {
+  await page.evaluate((held) => {
+    const pad = {
+      index: 0, id: 'Voldram test pad', mapping: 'standard', connected: true, timestamp: 0,
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+      axes: [0, 0, 0, 0],
+    };
+    if (held >= 0) pad.buttons[held].pressed = true;
+    window.testPads = [pad, null, null, null];
+    Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => window.testPads.slice() });
+    window.dispatchEvent(new Event('gamepadconnected'));
+  }, held);
+  await nextFrames(page);
+}
+const nextFrames = (page) =>
+  page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+// The pad's button `index` pressed or let go, or its stick moved, seen by
+// the page's next polls.
+async function padChange(page, change) {
+  await page.evaluate(change);
+  await nextFrames(page);
+}
+const padButton = (page, index, pressed) => padChange(page, new Function(
+  `window.testPads[0].buttons[${index}].pressed = ${pressed};`));
+const padStick = (page, y) => padChange(page, new Function(`window.testPads[0].axes[1] = ${y};`));
+const pad = { a: 0, b: 1, x: 2, back: 8, start: 9, up: 12, down: 13 };
+
+test('the first stage played to its victory picture with a gamepad, every wait the runner\'s screen', async () => {
+  // The pad's mapping types these keys; the enemy's two moves in this stage
+  // do the same damage, so every screen is the same whichever it drew.
+  const steps = [
+    ['title', []],
+    ['map', ['Shift']],
+    ['battle', ['Shift']],
+    ['six', ['Esc', '6']],
+    ['five', ['Esc', '5']],
+    ['turn2', ['Enter']],
+    ['one', ['Esc', '1']],
+    ['cleared', ['Esc']],
+    ['d1', ['Esc', '1']],
+    ['d2', ['Esc', '2']],
+    ['d3', ['Esc', '3']],
+    ['turn3', ['Enter']],
+    ['typed', ['3']],
+    ['victory', ['Enter']],
+  ];
+  const snaps = replaySnapshots(replay, pictures,
+    steps.map(([name, keys]) => keys.map((k) => `key ${k}\n`).join('') + `snap ${name}\n`).join(''));
+  const { page, errors } = await openPage(browser, url);
+  await settled(page);
+  await stubPad(page);
+  const click = async (index) => {
+    await padButton(page, index, true);
+    await padButton(page, index, false);
+  };
+  const actions = {
+    map: () => click(pad.a),
+    battle: () => click(pad.x),
+    six: async () => { await padStick(page, -1); await padStick(page, 0); },
+    five: () => click(pad.up),
+    turn2: () => click(pad.start),
+    one: () => click(pad.down),
+    cleared: () => click(pad.b),
+    d1: () => click(pad.down),
+    d2: () => click(pad.down),
+    d3: () => click(pad.down),
+    turn3: () => click(pad.a),
+    typed: () => page.keyboard.type('3'),
+    victory: () => click(pad.a),  // the keyboard's line: A is Enter
+  };
+  for (const [name] of steps) {
+    if (actions[name]) await actions[name]();
+    await settled(page);
+    await expectScreen(page, snaps[name], `the pad's ${name}`);
+  }
+  noErrors(errors);
+  await page.close();
+});
+
+test('the touch keypad makes way for a gamepad and comes back at a touch', async () => {
+  const { page, errors } = await openPage(browser, url, { width: 400, height: 700 });
+  await page.click('#keypad-switch');
+  await settled(page);
+  const shown = () => page.evaluate(() => [document.body.classList.contains('keypad'),
+    !document.getElementById('pad-hint').hidden]);
+  if (!(await shown())[0]) fail('the keypad is not shown');
+  // The button that shows the pad to the page is a press: the title goes.
+  const title = (await state(page)).waits;
+  await stubPad(page, pad.a);
+  await padButton(page, pad.a, false);
+  if ((await settled(page)).waits === title) fail('the press that showed the pad was lost');
+  const [keypad, hint] = await shown();
+  if (keypad) fail('the keypad stayed while the pad played');
+  if (!hint) fail('no gamepad hint while a pad is connected');
+  await page.tap('#screen');
+  if (!(await shown())[0]) fail('a touch did not bring the keypad back');
+  // The pad unplugged: its hint goes.
+  await padChange(page, () => { window.testPads = [null, null, null, null]; });
+  if ((await shown())[1]) fail('the gamepad hint stayed with no pad');
+  noErrors(errors);
+  await page.close();
+});
+
 test('the screen fills the window at 4:3, the game\'s keys stay the game\'s, the switch is remembered', async () => {
   const { page, errors } = await openPage(browser, url, { width: 1000, height: 500 });
   await settled(page);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "hosts/sdl/beep.h"
+#include "hosts/sdl/gamepad.h"
 #include "hosts/sdl/key_map.h"
 #include "hosts/sdl/message_box.h"
 #include "hosts/sdl/presenter.h"
@@ -167,6 +168,8 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", VOLDRAM_WM_CLASS, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", VOLDRAM_WM_CLASS, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open();
+  // Without gamepads the game is still played from the keyboard.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   check_display();
   Window w;
   if (!open_window(w, start)) cannot_open();
@@ -204,8 +207,11 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   if (recorder) recorder->bind(*machine);
   if (playback) playback->bind(*machine);
   if (start.narrate) host.narrate(machine->console);
-  const PressSink sink = recorder ? PressSink([&r = *recorder](const KeyPress& p) { r.hold(p); })
+  const PressSink game_sink = recorder
+                                  ? PressSink([&r = *recorder](const KeyPress& p) { r.hold(p); })
                                   : into(machine->keyboard);
+  Gamepads pads;
+  const PressSink sink = noted_by_pads(pads, game_sink);
   KeyInput input;
   SDL_StartTextInput();
 
@@ -218,6 +224,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   for (;;) {
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_look - Clock::now());
     SDL_Event e;
+    if (hooks.turn) hooks.turn();
     int got = SDL_WaitEventTimeout(&e, std::max<int>(0, static_cast<int>(wait.count())));
     bool keys = false;
     while (got) {
@@ -261,6 +268,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
           if (!playback) on_text_input(input, sink, e.text.text);
           break;
         default:
+          if (!playback && on_pad_event(pads, e, game_sink)) keys = true;
           if (e.type == gate.request_event) {
             switch (static_cast<WindowRequest>(e.user.code)) {
               case WindowRequest::show:

@@ -19,6 +19,7 @@ struct Presenter;
 struct WindowHooks {
   std::function<void(const Presenter&)> changed;    // a changed frame read, before it is drawn
   std::function<void(const Presenter&)> presented;  // after each changed frame is presented
+  std::function<void()> turn;  // each turn of the event loop, before its events
 };
 
 // How the window starts.

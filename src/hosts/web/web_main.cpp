@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "game/narration.h"
+#include "hosts/web/gamepad.h"
 #include "hosts/web/key_map.h"
 #include "hosts/web/web_host.h"
 #include "main.h"
@@ -24,8 +25,15 @@ struct PageGame {
   std::unique_ptr<platform::Machine> machine;
   hosts::web::PageFrame frame;
   std::string narration;
+  hosts::web::PagePads pads;
 };
 PageGame* page_game = nullptr;
+
+int deliver_pad(const platform::PadPresses& p) {
+  for (int i = 0; i < p.count; ++i)
+    platform::deliver_press(page_game->machine->keyboard, p.presses[static_cast<std::size_t>(i)]);
+  return p.count;
+}
 
 }  // namespace
 
@@ -42,8 +50,27 @@ EMSCRIPTEN_KEEPALIVE int voldram_key_down(const char* key, int character, const 
       hosts::web::classify_key_down(key, static_cast<char32_t>(character), code, mods);
   if (down.kind == KeyDownKind::browser || !page_game) return 0;
   const bool queues = down.kind == KeyDownKind::queue;
-  platform::deliver_press(page_game->machine->keyboard, platform::KeyPress{queues, down.key});
+  const platform::KeyPress press{queues, down.key};
+  platform::note_other_press(page_game->pads.line, press);
+  platform::deliver_press(page_game->machine->keyboard, press);
   return 1;
+}
+
+// A gamepad's button pressed or let go, its axis moved (-32768 to 32767),
+// or the pad gone; the number of presses the game was sent.
+EMSCRIPTEN_KEEPALIVE int voldram_pad_button(int pad, int button, int standard, int down) {
+  if (!page_game) return 0;
+  return deliver_pad(
+      hosts::web::page_pad_button_change(page_game->pads, pad, button, standard != 0, down != 0));
+}
+
+EMSCRIPTEN_KEEPALIVE int voldram_pad_axis(int pad, int axis, int value) {
+  if (!page_game) return 0;
+  return deliver_pad(hosts::web::page_pad_axis(page_game->pads, pad, axis, value));
+}
+
+EMSCRIPTEN_KEEPALIVE void voldram_pad_gone(int pad) {
+  if (page_game) hosts::web::page_pad_gone(page_game->pads, pad);
 }
 
 // The screen's pixels when they changed since the last call, else null.
