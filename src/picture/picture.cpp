@@ -155,7 +155,7 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay) {
   s.tables->suffix.fill(0);
   s.tables->stack.fill(0);
 
-  const int opened = platform::open_input_file(s.file, file_name);
+  const int opened = platform::open_game_file(m.host, s.file, file_name);
   if (opened == platform::error_file_not_found) {
     loader_message(m, s, "File Not Found");
     return;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/file_system.h"
+#include "platform/host.h"
 #include "platform/program_end.h"
 
 namespace platform {
@@ -51,6 +52,20 @@ int open_input_file(InputFile& file, std::string_view name) {
     if (!file.buffer) return error_out_of_memory;
   }
   return open_host_file(name, file.descriptor);
+}
+
+int open_game_file(Host& host, InputFile& file, std::string_view name) {
+  const int opened = open_input_file(file, name);
+  host.file_opened(name, opened);
+  return opened;
+}
+
+int read_whole_file(std::string_view name,
+                    const std::function<void(const std::uint8_t*, std::size_t)>& take) {
+  InputFile file;
+  if (const int opened = open_input_file(file, name); opened != 0) return opened;
+  while (refill_input_file(file)) take(file.buffer.get(), file.filled);
+  return file.failure;
 }
 
 void close_input_file(InputFile& file) {

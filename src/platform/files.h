@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,18 @@ struct InputFile {
 int open_input_file(InputFile& file, std::string_view name);
 
 void close_input_file(InputFile& file);
+
+class Host;
+
+// open_input_file for the game: the host is told which file was opened, or
+// why it could not be.
+int open_game_file(Host& host, InputFile& file, std::string_view name);
+
+// Reads the whole file `name`, opened as open_input_file opens it, front to
+// back, handing each piece to `take`. Returns 0, or the error code of the
+// failed open or read.
+int read_whole_file(std::string_view name,
+                    const std::function<void(const std::uint8_t*, std::size_t)>& take);
 
 // Refills the empty buffer from the host. False when nothing more came: the
 // end of the file, or a failure recorded in `failure`, after which the file

@@ -58,6 +58,12 @@ void Playback::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) 
   }
 }
 
+void Playback::file_opened(std::string_view name, int error) {
+  const Cue cue = cue_for_file(feed_, name, [&] { return file_digest(name, error); }, {});
+  if (cue.kind == CueKind::mismatch) went_astray(cue.what);
+  inner_.file_opened(name, error);
+}
+
 void Playback::exit_process(int status) {
   inner_.exit_process(status);
   std::abort();  // a host's end never returns

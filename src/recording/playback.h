@@ -37,6 +37,7 @@ class Playback final : public platform::Host {
   void wait_tick() override;
   void beep() override { inner_.beep(); }
   void pause(std::chrono::microseconds length) override { inner_.pause(length); }
+  void file_opened(std::string_view name, int error) override;
   [[noreturn]] void exit_process(int status) override;
   void report(std::string_view line) override { inner_.report(line); }
 

@@ -74,7 +74,9 @@ status=0
   2>"$work/replay.err" || status=$?
 [ "$status" -eq 3 ] || fail "the replay's exit status $status, not 3: $(cat "$work/replay.err")"
 [ "$(tail -n 1 "$work/trace")" = "script ended" ] || fail "the replay's end: $(tail -n 3 "$work/trace")"
-[ ! -s "$work/replay.err" ] || fail "the replay wrote to standard error: $(cat "$work/replay.err")"
+[ "$(cat "$work/replay.err")" = "voldram-replay: the script ends here, with the game waiting for a key" ] ||
+  fail "the replay's line on standard error: $(cat "$work/replay.err")"
+head -n 3 "$recording" | grep -q '^format 2 Voldram [0-9.]*$' || fail "no format line: $(head -n 3 "$recording")"
 "$tool" shows "$window" "$work/snaps/last.png" || fail "the replay's last screen is not the window's"
 grep '^picture ' "$work/trace" >"$work/replayed" || true
 sed -n 's/^# \(picture .*\)/\1/p' "$recording" >"$work/played"
@@ -96,8 +98,35 @@ status=0
 "$replay" --script "$work/changed.rec" >/dev/null 2>"$work/changed.err" || status=$?
 [ "$status" -eq 3 ] || fail "the changed recording's exit status $status, not 3"
 [ "$(wc -l <"$work/changed.err")" -eq 1 ] || fail "not one line: $(cat "$work/changed.err")"
-grep -q "^voldram-replay: line $next_screen: screen [0-9a-f]*: the screen differs" "$work/changed.err" ||
+grep -q "^voldram-replay: line $next_screen: \"screen [0-9a-f]*\": the screen differs" "$work/changed.err" ||
   fail "line $next_screen not named: $(cat "$work/changed.err")"
+
+echo "replay: other pictures, a missing one or a newer format stop with one line; an old recording plays"
+# One byte after the end of a picture: nothing shown differs, the file does.
+mkdir "$work/other"
+cp ./*.gif "$work/other/"
+printf 'x' >>"$work/other/map2.gif"
+one_line() { # NAME EXPECTED_PATTERN SCRIPT [FOLDER]
+  local status=0
+  (cd "${4:-.}" && "$replay" --script "$3" >/dev/null 2>"$work/$1.err") || status=$?
+  [ "$status" -eq 3 ] || fail "$1: exit status $status, not 3: $(cat "$work/$1.err")"
+  [ "$(wc -l <"$work/$1.err")" -eq 1 ] || fail "$1: not one line: $(cat "$work/$1.err")"
+  grep -q "$2" "$work/$1.err" || fail "$1: $(cat "$work/$1.err")"
+}
+one_line other 'file [0-9a-f]* map2.gif": "map2.gif" is not the recording.s picture' "$recording" "$work/other"
+rm "$work/other/map2.gif"
+one_line missing '"map2.gif" is missing here' "$recording" "$work/other"
+sed 's/^format 2 .*/format 9 Voldram 9.0/' "$recording" >"$work/newer.rec"
+one_line newer 'format 9, newer than this program plays (2): it was made by Voldram 9.0' "$work/newer.rec"
+grep -v '^format \|^file ' "$recording" >"$work/old.rec"
+status=0
+"$replay" --script "$work/old.rec" --snapshots "$work/old-snaps" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 3 ] || fail "the old recording's exit status $status, not 3"
+cmp -s "$work/old-snaps/last.png" "$work/snaps/last.png" || fail "the old recording ends elsewhere"
+status=0
+"$voldram" --replay "$work/newer.rec" 2>"$work/window-newer.err" || status=$?
+[ "$status" -eq 3 ] || fail "the window's exit status $status for a newer format, not 3"
+grep -q "^voldram: .*format 9, newer" "$work/window-newer.err" || fail "window: $(cat "$work/window-newer.err")"
 
 echo "replay in the window: the same last screen, the viewer's keys ignored, Esc"
 "$voldram" --replay "$recording" 2>"$work/window-replay.err" &
@@ -115,7 +144,7 @@ echo "replay in the window: a changed recording stops with status 3"
 game_pid=$!
 wait_for_exit 300
 ended_with 3 "the changed recording in the window"
-grep -q "^voldram: line $next_screen: screen " "$work/window-changed.err" ||
+grep -q "^voldram: line $next_screen: \"screen " "$work/window-changed.err" ||
   fail "the window's replay did not name line $next_screen: $(cat "$work/window-changed.err")"
 
 echo "recording test passed"

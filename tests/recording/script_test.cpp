@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "hosts/headless/script_host.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
 #include "recording/script.h"
@@ -113,7 +115,7 @@ TEST(Script, EventsAndErrors) {
   EXPECT_EQ((*recorded)[3].ticks, 0x00ff00ff00ff00ffu);
   // Every event knows its line, for a replay's complaint.
   EXPECT_EQ((*recorded)[5].line_number, 5);
-  EXPECT_EQ((*recorded)[5].line, "type 12");
+  EXPECT_EQ(*(*recorded)[5].line, "type 12");
 
   for (const char* bad :
        {"key\n", "ticks -1\n", "ticks 5x\n", "snap ../x\n", "jump 3\n", "key Foo\n", "ahead\n",
@@ -222,20 +224,20 @@ TEST(ScriptHost, RecordedEventsStandWhereTheGameAsks) {
       {"key 1\n", "tk", -1, "4320000 key ", "", "1"},
       // ... a recording gives every reading of it.
       {"clock 10:00:00.50\nkey 1\n", "tt", 3, "3600050 ",
-       "line 2: key 1: the game reads the time of day here", ""},
+       "line 2: \"key 1\": the game reads the time of day here", ""},
       {"clock 10:00:00.00\n", "tt", 3, "3600000 ", "", ""},
       {"clock 10:00:00.50\n", "k", 3, "",
-       "line 1: clock 10:00:00.50: the game waits for a key here", ""},
+       "line 1: \"clock 10:00:00.50\": the game waits for a key here", ""},
       {"timeout\nkey 1\n", "lk", -1, "out key ", "", "1"},
-      {"timeout\n", "k", 3, "", "line 1: timeout: the game waits for a key with no time limit here",
+      {"timeout\n", "k", 3, "", "line 1: \"timeout\": the game waits for a key with no time limit here",
        ""},
       // A key typed ahead arrives as the wait begins and does not end it.
       {"ahead 1\nkey 2\n", "l", -1, "key ", "", "12"},
-      {"ahead 1\n", "t", 3, "", "line 1: ahead 1: the game reads the time of day here", ""},
-      {"ticks 3\nahead 2\n", "k", 3, "", "line 2: ahead 2: the game waits for a key here", ""},
+      {"ahead 1\n", "t", 3, "", "line 1: \"ahead 1\": the game reads the time of day here", ""},
+      {"ticks 3\nahead 2\n", "k", 3, "", "line 2: \"ahead 2\": the game waits for a key here", ""},
       {"screen " + blank + "\nkey 1\n", "k", -1, "key ", "", "1"},
       {"type 3\nscreen 0000000000000001\nkey 1\n", "kk", 3, "key ",
-       "line 2: screen 0000000000000001: the screen differs (the game shows " + blank + ")", "3"},
+       "line 2: \"screen 0000000000000001\": the screen differs (the game shows " + blank + ")", "3"},
   };
   for (const auto& c : cases) {
     ScriptError error;
@@ -266,10 +268,150 @@ TEST(ScriptHost, RecordedEventsStandWhereTheGameAsks) {
     }
     EXPECT_EQ(status, c.status) << c.script;
     EXPECT_EQ(seen, c.seen) << c.script;
-    EXPECT_EQ(err.str(), c.err.empty() ? "" : "voldram-replay: " + c.err + "\n") << c.script;
+    const std::string ended = "the script ends here, with the game waiting for a key";
+    EXPECT_EQ(err.str(), c.err.empty() && status != 3
+                             ? ""
+                             : "voldram-replay: " + (c.err.empty() ? ended : c.err) + "\n")
+        << c.script;
     EXPECT_EQ(out.str(), status == 3 && c.err.empty() ? "script ended\n" : "") << c.script;
     std::string queued;
     while (const auto key = pop_key(m->keyboard)) queued += static_cast<char>(key->character);
     EXPECT_EQ(queued, c.queued) << c.script;
   }
+}
+
+// Damaged scripts are refused at their first bad line, cheaply, with the line
+// shown quoted, fit for a terminal and cut short.
+TEST(Script, BadScriptsAreRefusedCheaplyAndShownSafely) {
+  const std::string long_type = "type " + std::string(40'000, 'a');
+  const struct {
+    std::string text;
+    int line;
+    std::string said;  // in the error's text
+    bool newer = false;
+  } cases[] = {
+      {"key 1\n" + long_type + "\n", 2, "goes on past 4096 characters"},
+      {std::string(100'000, '\0'), 1, "goes on past 4096 characters"},
+      {"key \x1b[31mred\n", 1, R"("key \x1b[31mred": unknown key name "\x1b[31mred")"},
+      {"key 1\nformat 2 Voldram 1.0\n", 2, "format stands before every event"},
+      {"format 3 Voldram 9.1\nkey 1\n", 1, "format 3, newer than this program plays (2): it was "
+                                           "made by Voldram 9.1",
+       true},
+      {"format x\n", 1, "format needs a number"},
+      {"file 0123456789abcdef\n", 1, "file needs 16 hexadecimal digits"},
+      {"file 0123456789abcdeg a.gif\n", 1, "file needs 16 hexadecimal digits"},
+  };
+  for (const auto& c : cases) {
+    ScriptError error;
+    EXPECT_FALSE(parse(c.text, error)) << c.said;
+    EXPECT_EQ(error.line_number, c.line) << c.said;
+    EXPECT_EQ(error.newer_format, c.newer) << c.said;
+    const std::string shown = error_text(error);
+    EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
+    EXPECT_LT(shown.size(), 200u) << shown;
+    EXPECT_TRUE(std::none_of(shown.begin(), shown.end(),
+                             [](char ch) { return static_cast<unsigned char>(ch) < 32; }))
+        << shown;
+  }
+  EXPECT_EQ(quoted_text(std::string(70, 'b')), "\"" + std::string(60, 'b') + "...\" (70 characters)");
+
+  // The keys of one long type line share its text.
+  ScriptError error;
+  const auto typed = parse("format 2 Voldram 1.0\ntype " + std::string(4000, 'c') + "\r\n", error);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->front().line, typed->back().line);
+  EXPECT_EQ(*typed->back().line, "type " + std::string(4000, 'c'));
+  const auto files = parse("file missing map1.gif\nfile 00000000000000ff a b.gif", error);
+  ASSERT_TRUE(files);
+  EXPECT_EQ(files->back().name, "a b.gif");
+  EXPECT_EQ(files->back().ticks, 255u);
+  EXPECT_EQ(files->front().ticks, missing_file);
+}
+
+TEST(Script, WhatIsNotARecordingIsRefused) {
+  const auto root =
+      std::filesystem::temp_directory_path() / ("voldram-refused-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "folder");
+  const auto write = [&root](const char* name, const std::string& text) {
+    std::ofstream(root / name, std::ios::binary) << text;
+    return root / name;
+  };
+  const struct {
+    std::filesystem::path path;
+    std::string said;
+  } cases[] = {
+      {root / "folder", "a folder"},
+      {root / "none", "no such file"},
+      {write("empty", ""), "holds no events"},
+      {write("comments", "# Voldram\n\n"), "holds no events"},
+      {"/dev/null", "not a plain file"},
+      {"/dev/zero", "not a plain file"},
+  };
+  for (const auto& c : cases) {
+    if (c.path.string().starts_with("/dev/") && !std::filesystem::exists(c.path)) continue;
+    ScriptError error;
+    EXPECT_FALSE(read_script_file(c.path, error)) << c.path;
+    EXPECT_NE(error_text(error).find(c.said), std::string::npos) << error_text(error);
+  }
+  ScriptError error;
+  const auto events = read_script_file(write("one", "key 1\n"), error);
+  ASSERT_TRUE(events);
+  EXPECT_EQ(events->size(), 1u);
+  std::filesystem::remove_all(root);
+}
+
+// The files a recording names are checked as the game opens them; a script
+// that names none opens any.
+TEST(ScriptHost, FileEventsCheckTheFilesTheGameOpens) {
+  const auto root =
+      std::filesystem::temp_directory_path() / ("voldram-files-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  const std::string picture = (root / "a.gif").string();
+  std::ofstream(picture, std::ios::binary) << "GIF89a";
+  const std::string other = (root / "b.gif").string();
+  const std::string gone = (root / "gone.gif").string();
+  const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>("GIF89a");
+  const std::string right = digest_text(digest_bytes(digest_start, bytes, 6));
+  const std::string wrong = digest_text(digest_bytes(digest_start, bytes, 5));
+  const struct {
+    std::string script;
+    std::string opened;
+    std::string said;  // in the one line on standard error; empty: the replay goes on
+  } cases[] = {
+      {"file " + right + " " + picture + "\nkey 1\n", picture, ""},
+      {"file missing " + gone + "\nkey 1\n", gone, ""},
+      {"key 1\n", picture, ""},
+      {"file " + wrong + " " + picture + "\nkey 1\n", picture,
+       "is not the recording's picture (its digest here is " + right + ")"},
+      {"file " + right + " " + gone + "\nkey 1\n", gone, "is missing here"},
+      {"file missing " + picture + "\nkey 1\n", picture, "the recording was made without it"},
+      {"file " + right + " " + picture + "\nkey 1\n", other, "the game opens"},
+      {"key 1\nfile " + right + " " + picture + "\n", picture, "line 1: \"key 1\": the game opens"},
+  };
+  for (const auto& c : cases) {
+    ScriptError error;
+    auto events = parse(c.script, error);
+    ASSERT_TRUE(events) << c.script;
+    std::ostringstream err;
+    ScriptOptions options;
+    options.err = &err;
+    ScriptHost host(std::move(*events), options);
+    auto m = std::make_unique<Machine>(host);
+    host.bind(*m);
+    int status = -1;
+    try {
+      InputFile file;
+      open_game_file(m->host, file, c.opened);
+      wait_for_key(*m, 0);
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, c.said.empty() ? -1 : 3) << c.script << err.str();
+    const std::string said = err.str();
+    if (!c.said.empty()) {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+  }
+  std::filesystem::remove_all(root);
 }

@@ -178,6 +178,8 @@ TEST(Replay, UnusableArgumentsAndScriptLinesExit2BeforeTheGame) {
       {"key Enter\n", {"--trace", "--frames"}, "--frames"},
       {"key Enter\n", {"--trace", "--start-time", "25:00:00.00"}, "25:00:00.00"},
       {"key Enter\n", {"--trace", "--snapshots"}, "--snapshots"},
+      // A file that holds no events is no script.
+      {"", {"--trace"}, "holds no events"},
   };
   for (const auto& c : cases) {
     Scratch scratch;
@@ -215,9 +217,12 @@ TEST(Replay, ScriptRunningOutWhileTheGameWaitsExits3WithLastPng) {
   EXPECT_EQ(png->palette[1].blue, 170);  // 42
   EXPECT_EQ(png->palette[6].green, 85);  // 21
 
+  EXPECT_EQ(lines_of(run.err).back(),
+            "voldram-replay: the script ends here, with the game waiting for a key");
+
   // Without --snapshots nothing is written.
   Scratch quiet;
-  EXPECT_EQ(replay(quiet, quiet.path, "", {}).out, "script ended\n");
+  EXPECT_EQ(replay(quiet, quiet.path, "snap x\n", {}).out, "script ended\n");
   EXPECT_FALSE(fs::exists(quiet.path / "last.png"));
 }
 
@@ -333,7 +338,7 @@ TEST(Replay, CalmIsAcceptedAndChangesNothingShown) {
   const Outcome b =
       replay(calm, pictures, script, {"--calm", "--trace", "--snapshots", calm.path.string()});
   EXPECT_EQ(b.status, a.status) << b.err;
-  EXPECT_EQ(b.err, "");
+  EXPECT_EQ(b.err, a.err);
   EXPECT_EQ(b.out, a.out);
   const auto turn_a = read_png(plain.path / "turn.png");
   const auto turn_b = read_png(calm.path / "turn.png");

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "hosts/sdl/system.h"
+#include "recording/playback.h"
 
 namespace hosts::sdl {
 
@@ -18,17 +19,13 @@ std::optional<Recording> open_recording(const std::string& record, const std::st
     return std::nullopt;
   }
   if (!replay.empty()) {
-    std::ifstream in(replay);
-    if (!in) {
-      std::fprintf(stderr, "voldram: cannot read the recording %s\n", replay.c_str());
-      return std::nullopt;
-    }
     recording::ScriptError error;
-    r.replay = recording::parse_script(in, error);
+    r.replay = recording::read_script_file(replay, error);
     if (!r.replay) {
-      std::fprintf(stderr, "voldram: %s: line %d: %s: %s\n", replay.c_str(), error.line_number,
-                   error.line.c_str(), error.what.c_str());
-      return std::nullopt;
+      std::fprintf(stderr, "voldram: %s: %s\n", recording::quoted_text(replay).c_str(),
+                   recording::error_text(error).c_str());
+      if (error.newer_format) r.status = recording::astray_status;
+      return error.newer_format ? std::optional<Recording>(r) : std::nullopt;
     }
   }
   if (!record.empty()) {
