@@ -4,6 +4,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "hosts/sdl/picture_folder.h"
 #include "hosts/sdl/system.h"
 #include "recording/playback.h"
 
@@ -20,7 +21,7 @@ std::optional<Recording> open_recording(const std::string& record, const std::st
   }
   if (!replay.empty()) {
     recording::ScriptError error;
-    r.replay = recording::read_script_file(replay, error);
+    r.replay = recording::read_script_file(path_from_utf8(replay), error);
     if (!r.replay) {
       std::fprintf(stderr, "voldram: %s: %s\n", recording::quoted_text(replay).c_str(),
                    recording::error_text(error).c_str());
@@ -29,7 +30,7 @@ std::optional<Recording> open_recording(const std::string& record, const std::st
     }
   }
   if (!record.empty()) {
-    r.record = std::fopen(record.c_str(), "w");
+    r.record = create_file(path_from_utf8(record));
     if (!r.record) {
       std::fprintf(stderr, "voldram: cannot write the recording %s\n", record.c_str());
       return std::nullopt;
