@@ -139,6 +139,45 @@ wait_for_exit 60
 ended_with 0 "Esc in a replay"
 [ ! -s "$work/window-replay.err" ] || fail "the replay wrote to standard error: $(cat "$work/window-replay.err")"
 
+echo "replay in the window: the viewer's pause, speed and turns show the headless runner's screens"
+# The headless runner's screens at the second and the third wait.
+awk '/^screen / { n++; if (n == 2) print "snap t2"; if (n == 3) print "snap t3" } { print }' \
+  "$recording" >"$work/marked.rec"
+"$replay" --script "$work/marked.rec" --snapshots "$work/marks" >/dev/null 2>&1 || true
+title_says() { xdotool getwindowname "$window" | grep -q -- "$1"; }
+turn_to() { # TURN: by Left or Right, one turn at a time
+  local now
+  now=$(xdotool getwindowname "$window" | sed -n 's/.* turn \([0-9]*\) of .*/\1/p')
+  while [ "$now" -ne "$1" ]; do
+    if [ "$now" -gt "$1" ]; then xdotool key Left; now=$((now - 1)); else xdotool key Right; now=$((now + 1)); fi
+    wait_for "turn $now in the title" 60 title_says " turn $now of "
+  done
+}
+"$voldram" --replay "$recording" 2>"$work/viewer.err" &
+game_pid=$!
+wait_for "the viewer's window" 120 find_window
+xdotool key space
+wait_for "the pause in the title" 60 title_says ', 1x, paused$'
+# Paused between two waits, the next turn is a wait itself.
+paused_at=$(xdotool getwindowname "$window" | sed -n 's/.* turn \([0-9]*\) of .*/\1/p')
+xdotool key Right
+wait_for "turn $((paused_at + 1)) in the title" 60 title_says " turn $((paused_at + 1)) of "
+turn_to 3
+wait_for "the third wait's screen" 60 "$tool" shows "$window" "$work/marks/t3.png"
+turn_to 2
+wait_for "the second wait's screen, played again from the start" 60 "$tool" shows "$window" "$work/marks/t2.png"
+turn_to 3
+wait_for "the third wait's screen again" 60 "$tool" shows "$window" "$work/marks/t3.png"
+xdotool key plus plus
+wait_for "4x in the title" 60 title_says ', 4x, paused$'
+xdotool key space
+wait_for "the last screen at 4x" 300 "$tool" shows "$window" "$work/snaps/last.png"
+title_says ', 4x$' || fail "the title at the end: $(xdotool getwindowname "$window")"
+xdotool key Escape
+wait_for_exit 60
+ended_with 0 "Esc in the viewer"
+[ ! -s "$work/viewer.err" ] || fail "the viewer wrote to standard error: $(cat "$work/viewer.err")"
+
 echo "replay in the window: a changed recording stops with status 3"
 "$voldram" --replay "$work/changed.rec" 2>"$work/window-changed.err" &
 game_pid=$!
