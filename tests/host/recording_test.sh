@@ -186,4 +186,22 @@ ended_with 3 "the changed recording in the window"
 grep -q "^voldram: line $next_screen: \"screen " "$work/window-changed.err" ||
   fail "the window's replay did not name line $next_screen: $(cat "$work/window-changed.err")"
 
+echo "record: a lost game to its end, replayed by the headless runner to the same end"
+recording=$work/lost.rec
+"$voldram" --record "$recording" 2>"$work/lost-game.err" &
+game_pid=$!
+wait_for "the lost game's window" 120 find_window
+wait_for "the title screen" 60 waiting 0 0
+keys space space
+# Command 1 seven times: the enemy's moves take the tank down.
+for _ in 1 2 3 4 5 6 7; do keys 1 Return; done
+grep -q '^# picture lose1.gif' "$recording" || fail "the game was not lost: $(tail -n 5 "$recording")"
+xdotool key space
+wait_for_exit 60
+ended_with 0 "the lost game's last key"
+status=0
+"$replay" --script "$recording" >/dev/null 2>"$work/lost-replay.err" || status=$?
+[ "$status" -eq 0 ] || fail "the lost game's replay: status $status: $(cat "$work/lost-replay.err")"
+[ ! -s "$work/lost-replay.err" ] || fail "the lost game's replay: $(cat "$work/lost-replay.err")"
+
 echo "recording test passed"
