@@ -61,9 +61,11 @@ Cue cue_for_file(ScriptFeed& feed, std::string_view name,
   // A recording cut short: the next block ends it.
   if (i == feed.events.size()) return Cue{};
   const ScriptEvent& next = feed.events[i];
-  if (next.kind != EventKind::file) return mismatch(next, "the game opens " + quoted_text(name) + " here");
+  if (next.kind != EventKind::file)
+    return mismatch(next, "the game opens " + quoted_text(name) + " here");
   if (next.name != name) {
-    return mismatch(next, "the game opens " + quoted_text(name) + " here, not " + quoted_text(next.name));
+    return mismatch(next,
+                    "the game opens " + quoted_text(name) + " here, not " + quoted_text(next.name));
   }
   const std::uint64_t found = digest();
   if (found != next.ticks) {
@@ -86,8 +88,8 @@ Cue cue_for_file(ScriptFeed& feed, std::string_view name,
 std::uint64_t file_digest(std::string_view name, int error) {
   if (error != 0) return missing_file;
   std::uint64_t digest = digest_start;
-  const int read = platform::read_whole_file(
-      name, [&digest](const std::uint8_t* bytes, std::size_t count) {
+  const int read =
+      platform::read_whole_file(name, [&digest](const std::uint8_t* bytes, std::size_t count) {
         digest = digest_bytes(digest, bytes, count);
       });
   return read == 0 ? digest : missing_file;

@@ -30,7 +30,10 @@ std::string viewer_text(const ViewerStatus& status) {
 }
 
 Playback::Playback(platform::Host& inner, std::deque<ScriptEvent> events)
-    : inner_(inner), events_(std::move(events)), feed_(make_feed(events_)), turns_(waits_in(events_)) {}
+    : inner_(inner),
+      events_(std::move(events)),
+      feed_(make_feed(events_)),
+      turns_(waits_in(events_)) {}
 
 void Playback::toggle_pause() {
   {

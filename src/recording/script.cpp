@@ -151,8 +151,8 @@ bool parse_line(const std::string& line, std::deque<ScriptEvent>& events, std::s
     const auto blank_after = arg.find(' ');
     const std::string digest_field = arg.substr(0, blank_after);
     const std::string name = blank_after == std::string::npos ? "" : arg.substr(blank_after + 1);
-    const auto digest =
-        digest_field == "missing" ? std::optional<std::uint64_t>(missing_file) : parse_digest(digest_field);
+    const auto digest = digest_field == "missing" ? std::optional<std::uint64_t>(missing_file)
+                                                  : parse_digest(digest_field);
     if (!digest || name.empty() || !printable(name)) {
       what = "file needs 16 hexadecimal digits or \"missing\", then the file's name";
       return false;
@@ -258,7 +258,8 @@ std::optional<std::deque<ScriptEvent>> read_script_file(const std::filesystem::p
 
 std::string error_text(const ScriptError& error) {
   if (error.line_number == 0) return error.what;
-  return "line " + std::to_string(error.line_number) + ": " + quoted_text(error.line) + ": " + error.what;
+  return "line " + std::to_string(error.line_number) + ": " + quoted_text(error.line) + ": " +
+         error.what;
 }
 
 std::string quoted_text(std::string_view text) {
@@ -284,7 +285,8 @@ std::string quoted_text(std::string_view text) {
 }
 
 std::string where(const ScriptEvent& event) {
-  return "line " + std::to_string(event.line_number) + ": " + quoted_text(event.line ? *event.line : "");
+  return "line " + std::to_string(event.line_number) + ": " +
+         quoted_text(event.line ? *event.line : "");
 }
 
 std::uint64_t digest_bytes(std::uint64_t digest, const std::uint8_t* bytes, std::size_t count) {

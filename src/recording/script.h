@@ -51,7 +51,7 @@ inline constexpr std::uint64_t missing_file = 0;
 
 struct ScriptEvent {
   EventKind kind = EventKind::key;
-  std::string name;            // the key as written (a blank as Space), the snapshot's or file's name
+  std::string name;  // the key as written (a blank as Space), the snapshot's or file's name
   platform::KeyPress press{};  // for key and ahead
   std::uint64_t ticks = 0;     // for ticks; the hundredths of the day for clock; the digest for
                                // screen and file

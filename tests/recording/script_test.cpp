@@ -229,15 +229,16 @@ TEST(ScriptHost, RecordedEventsStandWhereTheGameAsks) {
       {"clock 10:00:00.50\n", "k", 3, "",
        "line 1: \"clock 10:00:00.50\": the game waits for a key here", ""},
       {"timeout\nkey 1\n", "lk", -1, "out key ", "", "1"},
-      {"timeout\n", "k", 3, "", "line 1: \"timeout\": the game waits for a key with no time limit here",
-       ""},
+      {"timeout\n", "k", 3, "",
+       "line 1: \"timeout\": the game waits for a key with no time limit here", ""},
       // A key typed ahead arrives as the wait begins and does not end it.
       {"ahead 1\nkey 2\n", "l", -1, "key ", "", "12"},
       {"ahead 1\n", "t", 3, "", "line 1: \"ahead 1\": the game reads the time of day here", ""},
       {"ticks 3\nahead 2\n", "k", 3, "", "line 2: \"ahead 2\": the game waits for a key here", ""},
       {"screen " + blank + "\nkey 1\n", "k", -1, "key ", "", "1"},
       {"type 3\nscreen 0000000000000001\nkey 1\n", "kk", 3, "key ",
-       "line 2: \"screen 0000000000000001\": the screen differs (the game shows " + blank + ")", "3"},
+       "line 2: \"screen 0000000000000001\": the screen differs (the game shows " + blank + ")",
+       "3"},
   };
   for (const auto& c : cases) {
     ScriptError error;
@@ -294,8 +295,9 @@ TEST(Script, BadScriptsAreRefusedCheaplyAndShownSafely) {
       {std::string(100'000, '\0'), 1, "goes on past 4096 characters"},
       {"key \x1b[31mred\n", 1, R"("key \x1b[31mred": unknown key name "\x1b[31mred")"},
       {"key 1\nformat 2 Voldram 1.0\n", 2, "format stands before every event"},
-      {"format 3 Voldram 9.1\nkey 1\n", 1, "format 3, newer than this program plays (2): it was "
-                                           "made by Voldram 9.1",
+      {"format 3 Voldram 9.1\nkey 1\n", 1,
+       "format 3, newer than this program plays (2): it was "
+       "made by Voldram 9.1",
        true},
       {"format x\n", 1, "format needs a number"},
       {"file 0123456789abcdef\n", 1, "file needs 16 hexadecimal digits"},
@@ -309,11 +311,12 @@ TEST(Script, BadScriptsAreRefusedCheaplyAndShownSafely) {
     const std::string shown = error_text(error);
     EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
     EXPECT_LT(shown.size(), 200u) << shown;
-    EXPECT_TRUE(std::none_of(shown.begin(), shown.end(),
-                             [](char ch) { return static_cast<unsigned char>(ch) < 32; }))
-        << shown;
+    EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](char ch) {
+      return static_cast<unsigned char>(ch) < 32;
+    })) << shown;
   }
-  EXPECT_EQ(quoted_text(std::string(70, 'b')), "\"" + std::string(60, 'b') + "...\" (70 characters)");
+  EXPECT_EQ(quoted_text(std::string(70, 'b')),
+            "\"" + std::string(60, 'b') + "...\" (70 characters)");
 
   // The keys of one long type line share its text.
   ScriptError error;

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
   auto events = script_path ? recording::read_script_file(*script_path, error)
                             : parse_script(std::cin, error);
   if (!events) {
-    std::cerr << "voldram-replay: " << (script_path ? recording::quoted_text(*script_path) + ": " : "")
+    std::cerr << "voldram-replay: "
+              << (script_path ? recording::quoted_text(*script_path) + ": " : "")
               << recording::error_text(error) << '\n';
     // A sound recording of a newer format stops like a replay gone astray.
     return error.newer_format ? script_ended_status : usage_status;
