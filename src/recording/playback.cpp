@@ -36,11 +36,8 @@ Playback::Playback(platform::Host& inner, std::deque<ScriptEvent> events)
       turns_(waits_in(events_)) {}
 
 void Playback::toggle_pause() {
-  {
-    const std::lock_guard guard(viewer_lock_);
-    paused_ = !paused_;
-  }
-  viewer_changed_.notify_all();
+  const std::lock_guard guard(viewer_lock_);
+  paused_ = !paused_;
 }
 
 void Playback::faster() {
@@ -53,24 +50,23 @@ void Playback::slower() {
   if (speed_index_ > 0) --speed_index_;
 }
 
+void Playback::seek(int turn) {
+  const std::lock_guard guard(viewer_lock_);
+  seek_to_ = std::clamp(turn, 0, turns_);
+}
+
 void Playback::next_turn() {
-  {
-    const std::lock_guard guard(viewer_lock_);
-    if (turn_ >= turns_) return;
-    seek_to_ = std::max(seek_to_, turn_) + 1;
-  }
-  viewer_changed_.notify_all();
+  const std::lock_guard guard(viewer_lock_);
+  if (turn_ >= turns_) return;
+  seek_to_ = std::max(seek_to_, turn_) + 1;
 }
 
 void Playback::previous_turn() {
-  {
-    const std::lock_guard guard(viewer_lock_);
-    const int now = seek_to_ != 0 ? seek_to_ : turn_;
-    if (now <= 1) return;
-    seek_to_ = now - 1;
-    if (seek_to_ < turn_) restart_ = true;
-  }
-  viewer_changed_.notify_all();
+  const std::lock_guard guard(viewer_lock_);
+  const int now = seek_to_ != 0 ? seek_to_ : turn_;
+  if (now <= 1) return;
+  seek_to_ = now - 1;
+  if (seek_to_ < turn_) restart_ = true;
 }
 
 ViewerStatus Playback::status() {
@@ -111,7 +107,11 @@ void Playback::pace(std::chrono::microseconds length) {
   for (;;) {
     if (restart_) throw Restart{};
     if (paused_ && seek_to_ == 0) {
-      viewer_changed_.wait_for(lock, slice);
+      // Through the host, so that a host of one thread (the page) takes
+      // the viewer's keys meanwhile.
+      lock.unlock();
+      inner_.pause(slice);
+      lock.lock();
       continue;
     }
     const int speed = seek_to_ != 0 ? 0 : replay_speeds[speed_index_];
@@ -132,11 +132,13 @@ void Playback::went_astray(const std::string& what) {
 
 void Playback::recording_over() {
   // The last screen stays until the viewer ends the replay or goes back.
-  std::unique_lock lock(viewer_lock_);
   for (;;) {
-    if (restart_) throw Restart{};
-    seek_to_ = 0;
-    viewer_changed_.wait_for(lock, std::chrono::milliseconds(100));
+    {
+      const std::lock_guard guard(viewer_lock_);
+      if (restart_) throw Restart{};
+      seek_to_ = 0;
+    }
+    inner_.pause(std::chrono::milliseconds(100));
   }
 }
 

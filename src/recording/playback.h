@@ -14,7 +14,6 @@
 // calls restart() and runs the game again.
 
 #include <array>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -61,6 +60,8 @@ class Playback final : public platform::Host {
   void slower();
   void next_turn();
   void previous_turn();
+  // Before the game starts: play at full speed to this turn.
+  void seek(int turn);
   ViewerStatus status();
 
   // The game thread, after catching Restart: the recording from its start
@@ -94,7 +95,6 @@ class Playback final : public platform::Host {
   std::uint64_t clock_ = 0;
 
   std::mutex viewer_lock_;  // guards what follows
-  std::condition_variable viewer_changed_;
   std::size_t speed_index_ = 0;
   bool paused_ = false;
   int turn_ = 0;

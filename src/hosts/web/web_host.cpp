@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 #include "platform/display.h"
 #include "platform/timing.h"
 
@@ -27,6 +29,7 @@ EM_JS(void, page_open, (), { Module.page.open(); });
 EM_JS(void, page_close, (), { Module.page.close(); });
 EM_JS(void, page_beep, (), { Module.page.beep(); });
 EM_JS(void, page_ended, (int status), { Module.page.finish(status); });
+EM_JS(void, page_report, (const char* line), { Module.page.report(UTF8ToString(line)); });
 
 // The end: the game is suspended for good, and the page stays.
 EM_ASYNC_JS(void, page_stop, (), { await new Promise(() => {}); });
@@ -93,6 +96,8 @@ void WebHost::exit_process(int status) {
   page_ended(status);
   for (;;) page_stop();
 }
+
+void WebHost::report(std::string_view line) { page_report(std::string(line).c_str()); }
 
 bool refresh_page_frame(PageFrame& frame, const Display& display) {
   std::array<std::uint32_t, 256> colours;

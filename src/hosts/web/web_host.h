@@ -30,6 +30,7 @@ class WebHost final : public platform::Host {
   void beep() override;
   void pause(std::chrono::microseconds length) override;
   [[noreturn]] void exit_process(int status) override;
+  void report(std::string_view line) override;
 
  private:
   double ms_of_tick(std::uint64_t tick) const;

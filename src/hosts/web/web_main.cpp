@@ -4,13 +4,20 @@
 
 #include <emscripten.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "hosts/web/key_map.h"
 #include "hosts/web/web_host.h"
 #include "main.h"
 #include "platform/machine.h"
+#include "recording/playback.h"
+#include "recording/recorder.h"
 
 namespace {
 
@@ -18,10 +25,52 @@ namespace {
 // own. Set once before the game starts.
 struct PageGame {
   hosts::web::WebHost host;
+  std::unique_ptr<recording::Recorder> recorder;  // every game played here, into recording_file
+  std::unique_ptr<recording::Playback> playback;  // or a recording watched
   std::unique_ptr<platform::Machine> machine;
   hosts::web::PageFrame frame;
+  std::string viewer_status;
 };
 PageGame* page_game = nullptr;
+
+// Where the page's game is recorded as it goes, in the game's file system:
+// "Save recording" and "Copy link" read it there.
+constexpr const char* recording_file = "/voldram.rec";
+
+std::string recording_heading() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
+  return std::string("Voldram " VOLDRAM_VERSION " recording, made on the page ") + text.data();
+}
+
+// The game on the page's host: recorded, or a recording played back.
+// `replay` names the recording in the game's file system; the viewer may
+// start at a turn (`turn`, reached at full speed) and paused.
+void start_game(PageGame& game, const std::string& replay, int turn, bool paused) {
+  if (replay.empty()) {
+    game.recorder = std::make_unique<recording::Recorder>(
+        game.host, std::fopen(recording_file, "w"), recording_heading());
+    game.machine = std::make_unique<platform::Machine>(*game.recorder);
+    game.recorder->bind(*game.machine);
+    game.host.bind(game.recorder->inbox());
+    return;
+  }
+  recording::ScriptError error;
+  auto events = recording::read_script_file(replay, error);
+  if (!events) {
+    game.host.report(recording::error_text(error));
+    game.host.exit_process(recording::astray_status);
+  }
+  game.playback = std::make_unique<recording::Playback>(game.host, std::move(*events));
+  game.machine = std::make_unique<platform::Machine>(*game.playback);
+  game.playback->bind(*game.machine);
+  game.host.bind(game.machine->keyboard);
+  game.playback->seek(turn);
+  if (paused) game.playback->toggle_pause();
+}
 
 }  // namespace
 
@@ -36,10 +85,38 @@ EMSCRIPTEN_KEEPALIVE int voldram_key_down(const char* key, int character, const 
                                       (modifiers & 4) != 0, (modifiers & 8) != 0};
   const auto down =
       hosts::web::classify_key_down(key, static_cast<char32_t>(character), code, mods);
-  if (down.kind == KeyDownKind::browser || !page_game) return 0;
-  const bool queues = down.kind == KeyDownKind::queue;
-  platform::deliver_press(page_game->machine->keyboard, platform::KeyPress{queues, down.key});
+  // A recording watched takes only the viewer's keys, which the page handles.
+  if (down.kind == KeyDownKind::browser || !page_game || page_game->playback) return 0;
+  const platform::KeyPress press{down.kind == KeyDownKind::queue, down.key};
+  if (page_game->recorder) {
+    page_game->recorder->hold(press);
+  } else {
+    platform::deliver_press(page_game->machine->keyboard, press);
+  }
   return 1;
+}
+
+// The viewer's controls of a recording watched: 0 pause or go on, 1
+// faster, 2 slower, 3 the next turn. (The page goes a turn back by playing
+// the recording again from its start: it starts the game anew.)
+EMSCRIPTEN_KEEPALIVE void voldram_viewer(int control) {
+  if (!page_game || !page_game->playback) return;
+  auto& playback = *page_game->playback;
+  switch (control) {
+    case 0: playback.toggle_pause(); break;
+    case 1: playback.faster(); break;
+    case 2: playback.slower(); break;
+    case 3: playback.next_turn(); break;
+    default: break;
+  }
+}
+
+// Where a recording watched stands, "turn 3 of 40, 2x, paused"; empty for a
+// game played.
+EMSCRIPTEN_KEEPALIVE const char* voldram_viewer_status() {
+  if (!page_game || !page_game->playback) return "";
+  page_game->viewer_status = recording::viewer_text(page_game->playback->status());
+  return page_game->viewer_status.c_str();
 }
 
 // The screen's pixels when they changed since the last call, else null.
@@ -59,10 +136,20 @@ EMSCRIPTEN_KEEPALIVE void voldram_set_calm(int calm) {
 
 int main(int argc, char** argv) {
   auto game = std::make_unique<PageGame>();
-  game->machine = std::make_unique<platform::Machine>(game->host);
-  game->host.bind(game->machine->keyboard);
-  // The page passes its switch as the program's argument.
-  game->machine->calm = argc > 1 && std::string_view(argv[1]) == "--calm";
+  // The page passes its switch and the recording to watch as the program's arguments.
+  bool calm = false;
+  bool paused = false;
+  std::string replay;
+  int turn = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--calm") calm = true;
+    if (arg == "--paused") paused = true;
+    if (arg == "--replay" && i + 1 < argc) replay = argv[++i];
+    if (arg == "--turn" && i + 1 < argc) turn = std::atoi(argv[++i]);
+  }
   page_game = game.get();
+  start_game(*game, replay, turn, paused);
+  game->machine->calm = calm;
   run_program(*game->machine);
 }

@@ -156,10 +156,21 @@
       tone.stop(a.currentTime + 0.15);
     },
 
+    // A line for the player outside the screen (a picture missing, a
+    // recording that cannot be followed): the console, and the end's message
+    // when the game ends over it.
+    lastReport: null,
+    report(line) {
+      this.lastReport = line;
+      console.warn('voldram: ' + line);
+    },
+
     finish(code) {
       this.ended = true;
       this.endStatus = code;
-      document.getElementById('message-text').textContent = 'The game has ended';
+      document.getElementById('message-text').textContent =
+        code === 3 && this.lastReport ? 'The recording cannot be played: ' + this.lastReport
+          : 'The game has ended';
       message.classList.add('shown');
       document.getElementById('again').focus();
     },
