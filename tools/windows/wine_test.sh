@@ -165,6 +165,25 @@ status=0
 [ "$status" -eq 3 ] || fail "other pictures: status $status: $(cat "$work/other.err")"
 grep -q 'map1.gif" is not the recording.s picture' "$work/other.err" || fail "other pictures: $(cat "$work/other.err")"
 
+echo "game: a recording made in the Linux window plays in voldram.exe, as fast as can be, to its last screen"
+from_linux=$(realpath "$(dirname "$0")/../../tests/fuzz/corpus/script/into_final_stage")
+status=0
+(cd "$unpacked/pictures" && "$replay" --script "$from_linux" --snapshots "$work/linux" >/dev/null \
+  2>"$work/linux.err") || status=$?
+[ "$status" -eq 3 ] && grep -q 'the script ends here' "$work/linux.err" ||
+  fail "the Linux recording in the headless runner: status $status: $(cat "$work/linux.err")"
+(cd "$unpacked/pictures" && exec "$wine" "$unpacked/voldram.exe" --replay "$from_linux") 2>>"$work/game.err" &
+game_pid=$!
+wait_for "the replay's window" 180 find_window
+xdotool key plus plus plus plus
+wait_for "the Linux recording's last screen" 120 "$tool" shows "$window" "$work/linux/last.png"
+turns=$(grep -c '^screen ' "$from_linux")
+[ "$(xdotool getwindowname "$window")" = "Voldram - replay, turn $turns of $turns, fastest" ] ||
+  fail "the title at the end: $(xdotool getwindowname "$window")"
+xdotool key Escape
+wait_for_exit 60
+ended_with 0 "Esc in the Linux recording's replay"
+
 echo "game: no window to be had, told in a message box"
 status=0
 SDL_VIDEODRIVER=none "$wine" "$unpacked/voldram.exe" 2>"$work/none.err" &
