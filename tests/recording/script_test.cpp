@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
+#include "recording/playback.h"
 #include "recording/script.h"
 
 using namespace platform;
@@ -417,4 +418,72 @@ TEST(ScriptHost, FileEventsCheckTheFilesTheGameOpens) {
     }
   }
   std::filesystem::remove_all(root);
+}
+
+namespace {
+
+// A host that shows nothing and sleeps no time, adding up the pauses asked of it.
+class PauseCounter final : public platform::Host {
+ public:
+  void open_display(const Display&) override {}
+  void close_display() override {}
+  std::uint64_t ticks() override { return 0; }
+  std::uint32_t centiseconds_of_day() override { return 0; }
+  void wait_event(std::uint32_t, std::optional<std::uint64_t>) override {}
+  void wait_tick() override {}
+  void beep() override {}
+  void pause(std::chrono::microseconds length) override { paused += length; }
+  [[noreturn]] void exit_process(int status) override { throw ProgramExit{status}; }
+  std::chrono::microseconds paused{0};
+};
+
+}  // namespace
+
+// The viewer's speed scales every pause (the game's pacing and the player's
+// recorded waiting) and a seek plays at full speed to its wait, with the
+// screens the recording holds at every wait.
+TEST(Playback, SpeedScalesEveryPauseAndSeeksReachTheirWait) {
+  using std::chrono::microseconds;
+  const std::string blank = digest_text(screen_digest(Display{}));
+  const std::string script = "screen " + blank + "\nticks 182\nkey 1\nscreen " + blank +
+                             "\nkey 2\nscreen " + blank + "\nkey 3\n";
+  // 182 ticks are 10 seconds of the PC clock.
+  const microseconds waited = std::chrono::duration_cast<microseconds>(start_of_tick(182));
+  const microseconds painted(300'000);
+  const struct {
+    int faster;  // presses of faster()
+    int seek;    // the turn to reach at full speed first
+    microseconds expected;
+  } cases[] = {
+      {0, 0, waited + 3 * painted},
+      {1, 0, (waited + 3 * painted) / 2},
+      {3, 0, (waited + 3 * painted) / 8},
+      {4, 0, microseconds(0)},
+      {0, 2, 2 * painted},  // to the second wait at full speed, then 1x
+  };
+  for (const auto& c : cases) {
+    ScriptError error;
+    auto events = parse(script, error);
+    ASSERT_TRUE(events);
+    PauseCounter inner;
+    recording::Playback playback(inner, std::move(*events));
+    auto m = std::make_unique<Machine>(playback);
+    playback.bind(*m);
+    for (int i = 0; i < c.faster; ++i) playback.faster();
+    playback.seek(c.seek);
+    std::vector<std::uint32_t> turns;
+    for (int i = 0; i < 3; ++i) {
+      wait_for_key(*m, 0);
+      turns.push_back(static_cast<std::uint32_t>(playback.status().turn));
+      playback.pause(painted);
+    }
+    EXPECT_EQ(turns, (std::vector<std::uint32_t>{1, 2, 3})) << c.faster << " " << c.seek;
+    // Within a microsecond a slice, for rounding.
+    EXPECT_NEAR(static_cast<double>(inner.paused.count()), static_cast<double>(c.expected.count()),
+                16.0)
+        << c.faster << " " << c.seek;
+    EXPECT_EQ(viewer_text(playback.status()),
+              "turn 3 of 3, " +
+                  std::string(c.faster == 4 ? "fastest" : std::to_string(1 << c.faster) + "x"));
+  }
 }
