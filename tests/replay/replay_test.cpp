@@ -328,6 +328,26 @@ TEST(Replay, DamagedPictureEndsWithStatus1AndNamesTheFile) {
   EXPECT_EQ(lines_of(bare.err).front(), "voldram-replay: intro1.gif: File Not Found");
 }
 
+// Games recorded in the window (whole, lost, cut short in the final stage)
+// play to the window's end: every wait's screen as the window showed it.
+TEST(Replay, GamesRecordedInTheWindowPlayToTheirEnd) {
+  ASSERT_TRUE(fs::exists(pictures / "ending.gif")) << "the generated pictures are missing";
+  const struct {
+    const char* recording;
+    int status;
+  } cases[] = {{"whole_campaign", 0}, {"lost_game", 0}, {"into_final_stage", 3}};
+  for (const auto& c : cases) {
+    Scratch scratch;
+    const Outcome run =
+        replay(scratch, pictures, read_text(fs::path(VOLDRAM_RECORDINGS) / c.recording), {});
+    EXPECT_EQ(run.status, c.status) << c.recording << ": " << run.err;
+    EXPECT_EQ(run.err, c.status == 0 ? ""
+                                     : "voldram-replay: the script ends here, with the game "
+                                       "waiting for a key\n")
+        << c.recording;
+  }
+}
+
 TEST(Replay, CalmIsAcceptedAndChangesNothingShown) {
   ASSERT_TRUE(fs::exists(pictures / "battle1.gif")) << "the generated pictures are missing";
   const std::string script = "key Shift\nkey Space\ntype 1\nkey Enter\nsnap turn\n";

@@ -257,14 +257,14 @@ test(`${fuzzSeconds} seconds of random keys leave the page alive and the game pl
 });
 
 // The recording with the runner's snapshot of the screen at each of the
-// given waits (1 the first), and its last.
-function atWaits(text, waits) {
+// given waits (1 the first), and for a recording cut short its last.
+function atWaits(text, waits, cutShort = true) {
   let n = 0;
   return text.split('\n').map((line) => {
     if (!line.startsWith('screen ')) return line;
     n += 1;
     return (waits.includes(n) ? `snap wait${n}\n` : '') + line;
-  }).join('\n') + '\nsnap last\n';
+  }).join('\n') + (cutShort ? '\nsnap last\n' : '\n');
 }
 
 async function viewerAt(page, turn) {
@@ -330,8 +330,8 @@ test('a game played on the page is recorded, saved as the window\'s text, and re
   await watchedPage.close();
 });
 
-test('a recording made in the window plays on the page; a whole campaign fits a link of 8 KB; a damaged link or other pictures give the message', async () => {
-  const campaign = readFileSync(new URL('../fuzz/corpus/script/into_final_stage', import.meta.url), 'utf8');
+test('a whole campaign recorded in the window fits a link of 8 KB and plays on the page to its end; a damaged link or other pictures give the message', async () => {
+  const campaign = readFileSync(new URL('../fuzz/corpus/script/whole_campaign', import.meta.url), 'utf8');
   const { page, errors } = await openPage(browser, url);
   const packed = await page.evaluate(async (text) => {
     const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
@@ -339,15 +339,18 @@ test('a recording made in the window plays on the page; a whole campaign fits a 
     return btoa(String.fromCharCode(...bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }, campaign);
   const link = `${url}#recording=${packed}`;
-  console.log(`    (${campaign.length} bytes of recording into the final stage: a link of ${link.length} characters)`);
+  console.log(`    (a whole campaign, ${campaign.length} bytes of recording: a link of ${link.length} characters)`);
   if (link.length > 8192) fail(`the campaign's link is ${link.length} characters`);
   const screens = (campaign.match(/^screen /gm) || []).length;
-  const last = replaySnapshots(replay, pictures, atWaits(campaign, [])).last;
+  const last = replaySnapshots(replay, pictures, atWaits(campaign, [screens], false))[`wait${screens}`];
   noErrors(errors);
   await page.close();
-  const watched = await openPage(browser, `${link}&turn=${screens}`);
+  // At full speed to the ending's last wait, held there; then on to the end.
+  const watched = await openPage(browser, `${link}&turn=${screens}&paused`);
   await viewerAt(watched.page, screens);
-  await expectScreen(watched.page, last, 'the window\'s recording at its end on the page');
+  await expectScreen(watched.page, last, 'the ending of the window\'s recording on the page');
+  await watched.page.keyboard.press(' ');
+  await expectEnded(watched.page);
   noErrors(watched.errors);
   await watched.page.close();
 

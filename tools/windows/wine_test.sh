@@ -184,6 +184,16 @@ xdotool key Escape
 wait_for_exit 60
 ended_with 0 "Esc in the Linux recording's replay"
 
+echo "game: a whole campaign recorded in the Linux window plays in voldram.exe, as fast as can be, to its end"
+whole=$(realpath "$(dirname "$0")/../../tests/fuzz/corpus/script/whole_campaign")
+(cd "$unpacked/pictures" && exec "$wine" "$unpacked/voldram.exe" --replay "$whole") 2>"$work/whole.err" &
+game_pid=$!
+wait_for "the campaign's window" 180 find_window
+xdotool key plus plus plus plus
+wait_for_exit 180
+ended_with 0 "the whole campaign's replay"
+[ ! -s "$work/whole.err" ] || fail "the whole campaign's replay: $(cat "$work/whole.err")"
+
 echo "game: no window to be had, told in a message box"
 status=0
 SDL_VIDEODRIVER=none "$wine" "$unpacked/voldram.exe" 2>"$work/none.err" &
