@@ -194,7 +194,7 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay, Picture
   s.tables->stack.fill(0);
 
   m.host.file_wanted(file_name);
-  const int opened = platform::open_input_file(s.file, file_name, m.pack_folder);
+  const int opened = platform::open_game_file(m.host, s.file, file_name, m.pack_folder);
   if (opened == platform::error_file_not_found) {
     loader_message(m, s, "File Not Found");
     return;

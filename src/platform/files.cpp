@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/file_system.h"
+#include "platform/host.h"
 #include "platform/program_end.h"
 
 namespace platform {
@@ -74,6 +75,21 @@ int open_input_file(InputFile& file, std::string_view name, std::string_view pac
     if (opened != error_file_not_found) return opened;
   }
   return open_named(file, name, name);
+}
+
+int open_game_file(Host& host, InputFile& file, std::string_view name,
+                   std::string_view pack_folder) {
+  const int opened = open_input_file(file, name, pack_folder);
+  host.file_opened(name, opened);
+  return opened;
+}
+
+int read_whole_file(std::string_view name, std::string_view pack_folder,
+                    const std::function<void(const std::uint8_t*, std::size_t)>& take) {
+  InputFile file;
+  if (const int opened = open_input_file(file, name, pack_folder); opened != 0) return opened;
+  while (refill_input_file(file)) take(file.buffer.get(), file.filled);
+  return file.failure;
 }
 
 void close_input_file(InputFile& file) {

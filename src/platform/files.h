@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,19 @@ int open_input_file(InputFile& file, std::string_view name, std::string_view pac
 inline std::uint64_t file_position(const InputFile& file) { return file.buffer_offset + file.next; }
 
 void close_input_file(InputFile& file);
+
+class Host;
+
+// open_input_file for the game, from the pack first: the host is told which
+// file was opened, or why it could not be.
+int open_game_file(Host& host, InputFile& file, std::string_view name,
+                   std::string_view pack_folder);
+
+// Reads the whole file `name`, opened as open_input_file opens it (from the
+// pack first), front to back, handing each piece to `take`. Returns 0, or the
+// error code of the failed open or read.
+int read_whole_file(std::string_view name, std::string_view pack_folder,
+                    const std::function<void(const std::uint8_t*, std::size_t)>& take);
 
 // Refills the empty buffer from the host. False when nothing more came: the
 // end of the file, or a failure recorded in `failure`, after which the file

@@ -66,6 +66,11 @@ class Host {
   // the game has started (the page's pictures) blocks until it is there.
   virtual void file_wanted(std::string_view /*name*/) {}
 
+  // The game has opened the file `name` to read (`error` 0) or failed to
+  // (its error code). A host that checks the files a game reads (a
+  // recording, a replay) reads the file again by the same name.
+  virtual void file_opened(std::string_view /*name*/, int /*error*/) {}
+
   // One line of the scripted runner's trace; other hosts ignore it.
   virtual void trace(std::string_view /*line*/) {}
 

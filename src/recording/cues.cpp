@@ -1,11 +1,14 @@
 #include "recording/cues.h"
 
+#include "platform/files.h"
+
 namespace recording {
 
 ScriptFeed make_feed(std::deque<ScriptEvent> events) {
   ScriptFeed feed;
   for (const ScriptEvent& e : events) {
     if (e.kind == EventKind::clock) feed.clocked = true;
+    if (e.kind == EventKind::file) feed.files = true;
   }
   feed.events = std::move(events);
   return feed;
@@ -14,8 +17,7 @@ ScriptFeed make_feed(std::deque<ScriptEvent> events) {
 namespace {
 
 Cue mismatch(const ScriptEvent& event, const std::string& what) {
-  return Cue{CueKind::mismatch, event,
-             "line " + std::to_string(event.line_number) + ": " + event.line + ": " + what};
+  return Cue{CueKind::mismatch, event, where(event) + ": " + what};
 }
 
 Cue pop_as(ScriptFeed& feed, CueKind kind) {
@@ -42,12 +44,55 @@ Cue cue_for_clock(ScriptFeed& feed, const SnapWriter& snap) {
     case EventKind::clock: write_snaps(feed, snap); return pop_as(feed, CueKind::clock);
     case EventKind::key:
     case EventKind::ticks:
+    case EventKind::file:
       // A hand-written script leaves the time to the host's own clock.
       if (!feed.clocked) return Cue{};
       break;
     default: break;
   }
   return mismatch(next, "the game reads the time of day here");
+}
+
+Cue cue_for_file(ScriptFeed& feed, std::string_view name,
+                 const std::function<std::uint64_t()>& digest, const SnapWriter& snap) {
+  if (!feed.files) return Cue{};  // made before recordings named their files
+  std::size_t i = 0;
+  while (i < feed.events.size() && feed.events[i].kind == EventKind::snap) ++i;
+  // A recording cut short: the next block ends it.
+  if (i == feed.events.size()) return Cue{};
+  const ScriptEvent& next = feed.events[i];
+  if (next.kind != EventKind::file)
+    return mismatch(next, "the game opens " + quoted_text(name) + " here");
+  if (next.name != name) {
+    return mismatch(next,
+                    "the game opens " + quoted_text(name) + " here, not " + quoted_text(next.name));
+  }
+  const std::uint64_t found = digest();
+  if (found != next.ticks) {
+    const std::string file = quoted_text(name);
+    if (found == missing_file) {
+      return mismatch(next, file + " is missing here; the recording was made with it");
+    }
+    if (next.ticks == missing_file) {
+      return mismatch(next, file + " is here; the recording was made without it");
+    }
+    return mismatch(next, file + " is not the recording's picture (its digest here is " +
+                              digest_text(found) +
+                              "): the replay needs the pictures it was made with");
+  }
+  write_snaps(feed, snap);
+  feed.events.pop_front();
+  return Cue{};
+}
+
+std::uint64_t file_digest(std::string_view name, std::string_view pack_folder, int error) {
+  if (error != 0) return missing_file;
+  std::uint64_t digest = digest_start;
+  const int read = platform::read_whole_file(
+      name, pack_folder, [&digest](const std::uint8_t* bytes, std::size_t count) {
+        digest = digest_bytes(digest, bytes, count);
+      });
+  return read == 0 ? digest : missing_file;
 }
 
 std::deque<ScriptEvent> take_ahead(ScriptFeed& feed) {
@@ -81,7 +126,8 @@ Cue cue_for_block(ScriptFeed& feed, bool limited, const std::function<std::uint6
         if (limited) return pop_as(feed, CueKind::run_out);
         return mismatch(next, "the game waits for a key with no time limit here");
       case EventKind::clock:
-      case EventKind::ahead: return mismatch(next, "the game waits for a key here");
+      case EventKind::ahead:
+      case EventKind::file: return mismatch(next, "the game waits for a key here");
       case EventKind::snap: break;  // written above
     }
   }

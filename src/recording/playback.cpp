@@ -1,14 +1,128 @@
 #include "recording/playback.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/machine.h"
 #include "platform/timing.h"
 
 namespace recording {
 
+namespace {
+
+// How long a pacing pause sleeps at a time: the viewer's keys wait no longer.
+constexpr auto slice = std::chrono::milliseconds(20);
+
+int waits_in(const std::deque<ScriptEvent>& events) {
+  return static_cast<int>(std::count_if(events.begin(), events.end(), [](const ScriptEvent& e) {
+    return e.kind == EventKind::screen;
+  }));
+}
+
+}  // namespace
+
+std::string viewer_text(const ViewerStatus& status) {
+  std::string text = "turn " + std::to_string(status.turn) + " of " + std::to_string(status.turns);
+  text += status.speed == 0 ? ", fastest" : ", " + std::to_string(status.speed) + "x";
+  if (status.paused) text += ", paused";
+  return text;
+}
+
 Playback::Playback(platform::Host& inner, std::deque<ScriptEvent> events)
-    : inner_(inner), feed_(make_feed(std::move(events))) {}
+    : inner_(inner),
+      events_(std::move(events)),
+      feed_(make_feed(events_)),
+      turns_(waits_in(events_)) {}
+
+void Playback::toggle_pause() {
+  const std::lock_guard guard(viewer_lock_);
+  paused_ = !paused_;
+}
+
+void Playback::faster() {
+  const std::lock_guard guard(viewer_lock_);
+  speed_index_ = std::min(speed_index_ + 1, replay_speeds.size() - 1);
+}
+
+void Playback::slower() {
+  const std::lock_guard guard(viewer_lock_);
+  if (speed_index_ > 0) --speed_index_;
+}
+
+void Playback::seek(int turn) {
+  const std::lock_guard guard(viewer_lock_);
+  seek_to_ = std::clamp(turn, 0, turns_);
+}
+
+void Playback::next_turn() {
+  const std::lock_guard guard(viewer_lock_);
+  if (turn_ >= turns_) return;
+  seek_to_ = std::max(seek_to_, turn_) + 1;
+}
+
+void Playback::previous_turn() {
+  const std::lock_guard guard(viewer_lock_);
+  const int now = seek_to_ != 0 ? seek_to_ : turn_;
+  if (now <= 1) return;
+  seek_to_ = now - 1;
+  if (seek_to_ < turn_) restart_ = true;
+}
+
+ViewerStatus Playback::status() {
+  const std::lock_guard guard(viewer_lock_);
+  return ViewerStatus{turn_, turns_, replay_speeds[speed_index_], paused_};
+}
+
+void Playback::restart(platform::Machine& machine) {
+  feed_ = make_feed(events_);
+  clock_ = 0;
+  {
+    const std::lock_guard guard(viewer_lock_);
+    turn_ = 0;
+    restart_ = false;
+  }
+  const auto fresh = std::make_unique<platform::Display>();
+  for (std::size_t i = 0; i < fresh->framebuffer.bytes.size(); ++i) {
+    platform::store_byte(machine.display.framebuffer.bytes[i], fresh->framebuffer.bytes[i]);
+  }
+  for (std::size_t i = 0; i < fresh->palette.components.size(); ++i) {
+    platform::store_byte(machine.display.palette.components[i], fresh->palette.components[i]);
+  }
+  machine.display.write_index = 0;
+  machine.display.component = 0;
+  machine.display.graphics_mode = false;
+  machine.console = platform::TextConsole{};
+  {
+    const std::lock_guard guard(machine.keyboard.lock);
+    machine.keyboard.queue = platform::KeyQueue{};
+  }
+  machine.rng = platform::Rng{};
+}
+
+// Sleeps `length` of the recording's time at the viewer's speed, in slices,
+// held while paused; throws Restart when the viewer went back a turn.
+void Playback::pace(std::chrono::microseconds length) {
+  std::unique_lock lock(viewer_lock_);
+  for (;;) {
+    if (restart_) throw Restart{};
+    if (paused_ && seek_to_ == 0) {
+      // Through the host, so that a host of one thread (the page) takes
+      // the viewer's keys meanwhile.
+      lock.unlock();
+      inner_.pause(slice);
+      lock.lock();
+      continue;
+    }
+    const int speed = seek_to_ != 0 ? 0 : replay_speeds[speed_index_];
+    if (speed == 0 || length.count() <= 0) return;
+    const auto real = std::min<std::chrono::microseconds>(length / speed, slice);
+    lock.unlock();
+    inner_.pause(real);
+    lock.lock();
+    length -= std::max<std::chrono::microseconds>(real * speed, std::chrono::microseconds(1));
+  }
+}
 
 void Playback::went_astray(const std::string& what) {
   inner_.report(what);
@@ -17,14 +131,20 @@ void Playback::went_astray(const std::string& what) {
 }
 
 void Playback::recording_over() {
-  // The last screen stays until the viewer ends the replay.
-  for (;;) inner_.pause(std::chrono::hours(1));
+  // The last screen stays until the viewer ends the replay or goes back.
+  for (;;) {
+    {
+      const std::lock_guard guard(viewer_lock_);
+      if (restart_) throw Restart{};
+      seek_to_ = 0;
+    }
+    inner_.pause(std::chrono::milliseconds(100));
+  }
 }
 
 // The real time of `ticks` ticks of the PC clock: a replay's pace.
 void Playback::pass_ticks(std::uint64_t ticks) {
-  inner_.pause(
-      std::chrono::duration_cast<std::chrono::microseconds>(platform::start_of_tick(ticks)));
+  pace(std::chrono::duration_cast<std::chrono::microseconds>(platform::start_of_tick(ticks)));
   clock_ += ticks;
 }
 
@@ -45,6 +165,22 @@ void Playback::wait_begins() {
 }
 
 void Playback::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) {
+  // A turn is a wait for a key as the recording has it, one screen event:
+  // a wait that passes its ticks first is entered again for its key.
+  int screens = 0;
+  for (const ScriptEvent& e : feed_.events) {
+    if (e.kind == EventKind::screen) {
+      ++screens;
+    } else if (e.kind != EventKind::snap) {
+      break;
+    }
+  }
+  {
+    const std::lock_guard guard(viewer_lock_);
+    turn_ += screens;
+    if (seek_to_ != 0 && turn_ >= seek_to_) seek_to_ = 0;
+  }
+  pace(std::chrono::microseconds(0));  // held here while paused
   const Cue cue = cue_for_block(feed_, deadline.has_value(),
                                 [this] { return screen_digest(machine_->display); }, {});
   switch (cue.kind) {
@@ -58,14 +194,18 @@ void Playback::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) 
   }
 }
 
+void Playback::file_opened(std::string_view name, int error) {
+  const Cue cue = cue_for_file(feed_, name,
+                               [&] { return file_digest(name, machine_->pack_folder, error); }, {});
+  if (cue.kind == CueKind::mismatch) went_astray(cue.what);
+  inner_.file_opened(name, error);
+}
+
 void Playback::exit_process(int status) {
   inner_.exit_process(status);
   std::abort();  // a host's end never returns
 }
 
-void Playback::wait_tick() {
-  inner_.wait_tick();
-  ++clock_;
-}
+void Playback::wait_tick() { pass_ticks(1); }
 
 }  // namespace recording

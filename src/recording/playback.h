@@ -5,9 +5,18 @@
 // recording's next, one line goes to the inner host's report and the program
 // ends with `astray_status`; at the end of a recording cut short the host
 // keeps its last screen.
+//
+// The viewer's controls, from any thread: pause, the speed (1x, 2x, 4x, 8x
+// and as fast as the machine can: every pacing pause scaled, no screen
+// changed), and the next or previous turn, a turn being one wait for a key.
+// A turn back is reached by playing the recording again from the start at
+// full speed: the playback throws `Restart` out of the game, whose starter
+// calls restart() and runs the game again.
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 
 #include "platform/host.h"
@@ -22,11 +31,43 @@ namespace recording {
 // The exit status of a replay that went astray.
 inline constexpr int astray_status = 3;
 
+// The speeds of a replay, slowest first; 0 is as fast as the machine can.
+inline constexpr std::array<int, 5> replay_speeds{1, 2, 4, 8, 0};
+
+// Where a replay stands, for the viewer.
+struct ViewerStatus {
+  int turn = 0;   // the waits for a key reached so far
+  int turns = 0;  // the recording's waits for a key
+  int speed = 1;  // one of replay_speeds
+  bool paused = false;
+};
+
+// The title a window or page shows for a replay: "turn 3 of 40, 2x, paused".
+std::string viewer_text(const ViewerStatus& status);
+
+// Thrown out of the game to play the recording again from the start.
+struct Restart {};
+
 class Playback final : public platform::Host {
  public:
   Playback(platform::Host& inner, std::deque<ScriptEvent> events);
 
   void bind(platform::Machine& machine) { machine_ = &machine; }
+
+  // Any thread: the viewer's controls.
+  void toggle_pause();
+  void faster();
+  void slower();
+  void next_turn();
+  void previous_turn();
+  // Before the game starts: play at full speed to this turn.
+  void seek(int turn);
+  ViewerStatus status();
+
+  // The game thread, after catching Restart: the recording from its start
+  // and the machine as a new one, the display changed byte by byte as the
+  // host may be showing it.
+  void restart(platform::Machine& machine);
 
   void open_display(const platform::Display& display) override { inner_.open_display(display); }
   void close_display() override { inner_.close_display(); }
@@ -36,20 +77,32 @@ class Playback final : public platform::Host {
   void wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) override;
   void wait_tick() override;
   void beep() override { inner_.beep(); }
-  void pause(std::chrono::microseconds length) override { inner_.pause(length); }
+  void pause(std::chrono::microseconds length) override { pace(length); }
+  void file_opened(std::string_view name, int error) override;
   [[noreturn]] void exit_process(int status) override;
   void report(std::string_view line) override { inner_.report(line); }
+  void trace(std::string_view line) override { inner_.trace(line); }
   void file_wanted(std::string_view name) override { inner_.file_wanted(name); }
 
  private:
   void pass_ticks(std::uint64_t ticks);
+  void pace(std::chrono::microseconds length);
   [[noreturn]] void went_astray(const std::string& what);
   [[noreturn]] void recording_over();
 
   platform::Host& inner_;
+  const std::deque<ScriptEvent> events_;  // the whole recording, for a restart
   ScriptFeed feed_;
   platform::Machine* machine_ = nullptr;
   std::uint64_t clock_ = 0;
+
+  std::mutex viewer_lock_;  // guards what follows
+  std::size_t speed_index_ = 0;
+  bool paused_ = false;
+  int turn_ = 0;
+  int turns_ = 0;
+  int seek_to_ = 0;  // not 0: the turn to reach at full speed
+  bool restart_ = false;
 };
 
 }  // namespace recording

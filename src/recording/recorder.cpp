@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/machine.h"
+#include "recording/cues.h"
 #include "recording/script.h"
 
 namespace recording {
@@ -13,6 +14,7 @@ Recorder::Recorder(platform::Host& inner, std::FILE* file, const std::string& he
     : inner_(inner), file_(file) {
   write("# " + heading);
   write("# voldram-replay --script FILE plays it again; voldram --replay FILE shows it.");
+  write("format " + std::to_string(recording_format) + " Voldram " VOLDRAM_VERSION);
 }
 
 void Recorder::write(const std::string& line) {
@@ -94,6 +96,13 @@ void Recorder::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) 
   deliver(*press, "key");
 }
 
+void Recorder::file_opened(std::string_view name, int error) {
+  const std::uint64_t digest = file_digest(name, machine_->pack_folder, error);
+  write("file " + (digest == missing_file ? std::string("missing") : digest_text(digest)) + " " +
+        std::string(name));
+  inner_.file_opened(name, error);
+}
+
 void Recorder::wait_tick() {
   inner_.wait_tick();
   ++clock_;
@@ -109,6 +118,7 @@ void Recorder::trace(std::string_view line) {
   // The game's own account, as comments: what a reader of the recording
   // sees happen.
   write(line.starts_with("# ") ? std::string(line) : "# " + std::string(line));
+  inner_.trace(line);
 }
 
 void Recorder::report(std::string_view line) {

@@ -28,7 +28,8 @@ class Recorder final : public platform::Host {
  public:
   // Writes to `file` event by event, each flushed at once, so that a closed
   // window or a crash loses nothing played. `heading` names the program and
-  // the date on the recording's first line. The inner host's waits must
+  // the date on the recording's first line; the format line after it names
+  // the program's version. The inner host's waits must
   // watch inbox().
   Recorder(platform::Host& inner, std::FILE* file, const std::string& heading);
 
@@ -49,6 +50,7 @@ class Recorder final : public platform::Host {
   void wait_tick() override;
   void beep() override { inner_.beep(); }
   void pause(std::chrono::microseconds length) override { inner_.pause(length); }
+  void file_opened(std::string_view name, int error) override;
   [[noreturn]] void exit_process(int status) override;
   void trace(std::string_view line) override;
   void report(std::string_view line) override;

@@ -1,8 +1,12 @@
 #include "recording/script.h"
 
+#include "recording/heading.h"
+
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <fstream>
+#include <system_error>
 
 namespace recording {
 
@@ -26,6 +30,47 @@ ScriptEvent event(EventKind kind, std::string name, KeyPress press, std::uint64_
   return e;
 }
 
+// How much of a bad line or name an error shows.
+constexpr std::size_t shown_length = 60;
+
+std::optional<std::uint64_t> parse_digest(std::string_view text) {
+  std::uint64_t digest = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), digest, 16);
+  if (text.size() != 16 || ec != std::errc{} || end != text.data() + text.size()) return {};
+  return digest;
+}
+
+bool printable(std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u > 126) return false;
+  }
+  return true;
+}
+
+// A `format` line: the format is one this program reads, and the program
+// named after it is printable text.
+bool parse_format(const std::string& arg, ScriptError& error) {
+  const auto blank = arg.find(' ');
+  const std::string number = arg.substr(0, blank);
+  int format = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), format);
+  if (number.empty() || ec != std::errc{} || end != number.data() + number.size() || format < 1 ||
+      !printable(arg)) {
+    error.what = "format needs a number and the program that made the recording";
+    return false;
+  }
+  if (format > recording_format) {
+    const std::string made_by = blank == std::string::npos ? "" : arg.substr(blank + 1);
+    error.what = "the recording is of format " + number + ", newer than this program plays (" +
+                 std::to_string(recording_format) + ")" +
+                 (made_by.empty() ? "" : ": it was made by " + made_by);
+    error.newer_format = true;
+    return false;
+  }
+  return true;
+}
+
 bool parse_line(const std::string& line, std::deque<ScriptEvent>& events, std::string& what) {
   const auto blank = line.find(' ');
   const std::string verb = line.substr(0, blank);
@@ -33,7 +78,7 @@ bool parse_line(const std::string& line, std::deque<ScriptEvent>& events, std::s
   if (verb == "key") {
     const auto press = press_from_name(arg);
     if (!press) {
-      what = arg.empty() ? "key needs a name" : "unknown key name '" + arg + "'";
+      what = arg.empty() ? "key needs a name" : "unknown key name " + quoted_text(arg);
       return false;
     }
     events.push_back(event(EventKind::key, arg, *press, 0));
@@ -72,7 +117,7 @@ bool parse_line(const std::string& line, std::deque<ScriptEvent>& events, std::s
   if (verb == "ahead") {
     const auto press = press_from_name(arg);
     if (!press) {
-      what = arg.empty() ? "ahead needs a key name" : "unknown key name '" + arg + "'";
+      what = arg.empty() ? "ahead needs a key name" : "unknown key name " + quoted_text(arg);
       return false;
     }
     events.push_back(event(EventKind::ahead, arg, *press, 0));
@@ -96,42 +141,164 @@ bool parse_line(const std::string& line, std::deque<ScriptEvent>& events, std::s
     return true;
   }
   if (verb == "screen") {
-    std::uint64_t digest = 0;
-    const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), digest, 16);
-    if (arg.size() != 16 || ec != std::errc{} || end != arg.data() + arg.size()) {
+    const auto digest = parse_digest(arg);
+    if (!digest) {
       what = "screen needs 16 hexadecimal digits";
       return false;
     }
-    events.push_back(event(EventKind::screen, "", {}, digest));
+    events.push_back(event(EventKind::screen, "", {}, *digest));
     return true;
   }
-  what = "unknown event '" + verb + "'";
+  if (verb == "file") {
+    const auto blank_after = arg.find(' ');
+    const std::string digest_field = arg.substr(0, blank_after);
+    const std::string name = blank_after == std::string::npos ? "" : arg.substr(blank_after + 1);
+    const auto digest = digest_field == "missing" ? std::optional<std::uint64_t>(missing_file)
+                                                  : parse_digest(digest_field);
+    if (!digest || name.empty() || !printable(name)) {
+      what = "file needs 16 hexadecimal digits or \"missing\", then the file's name";
+      return false;
+    }
+    events.push_back(event(EventKind::file, name, {}, *digest));
+    return true;
+  }
+  what = "unknown event " + quoted_text(verb);
   return false;
+}
+
+// One line of at most max_line_length bytes, without its end of line. False
+// at the end of the input; a longer line is cut there and `too_long` raised.
+bool read_line(std::streambuf& in, std::string& line, bool& too_long, std::uintmax_t& bytes) {
+  line.clear();
+  too_long = false;
+  for (;;) {
+    const int c = in.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      if (line.empty()) return false;
+      break;
+    }
+    ++bytes;
+    if (c == '\n') break;
+    if (line.size() == max_line_length) {
+      too_long = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
 }
 
 }  // namespace
 
-std::optional<std::deque<ScriptEvent>> parse_script(std::istream& in, ScriptError& error) {
+std::optional<std::deque<ScriptEvent>> parse_script(std::istream& in, ScriptError& error,
+                                                    bool* made_calm) {
   std::deque<ScriptEvent> events;
+  std::streambuf* buffer = in.rdbuf();
+  if (buffer == nullptr) return events;
   std::string line;
+  std::uintmax_t bytes = 0;
+  bool too_long = false;
   int number = 0;
-  while (std::getline(in, line)) {
+  const auto fail = [&](std::string what) {
+    error = ScriptError{number, line, std::move(what)};
+    return std::nullopt;
+  };
+  while (read_line(*buffer, line, too_long, bytes)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number == 1 && made_calm) *made_calm = heading_says_calm(line);
+    if (too_long) {
+      return fail("the line goes on past " + std::to_string(max_line_length) + " characters");
+    }
+    if (bytes > max_script_bytes) {
+      return fail("the script goes on past " + std::to_string(max_script_bytes >> 20) + " MiB");
+    }
     // A line of blanks alone is a blank line too.
     if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
+    if (line.starts_with("format ") || line == "format") {
+      if (!events.empty()) return fail("format stands before every event");
+      ScriptError format_error{number, line, ""};
+      if (!parse_format(line.size() > 7 ? line.substr(7) : "", format_error)) {
+        error = format_error;
+        return std::nullopt;
+      }
+      continue;
+    }
     std::string what;
     const std::size_t before = events.size();
-    if (!parse_line(line, events, what)) {
-      error = ScriptError{number, line, what};
-      return std::nullopt;
+    if (!parse_line(line, events, what)) return fail(what);
+    if (events.size() > max_events) {
+      return fail("the script holds more than " + std::to_string(max_events) + " events");
     }
+    const auto shared = std::make_shared<const std::string>(line);
     for (std::size_t i = before; i < events.size(); ++i) {
       events[i].line_number = number;
-      events[i].line = line;
+      events[i].line = shared;
     }
   }
   return events;
+}
+
+std::optional<std::deque<ScriptEvent>> read_script_file(const std::filesystem::path& path,
+                                                        ScriptError& error, bool* made_calm) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  const auto refuse = [&error](std::string what) {
+    error = ScriptError{0, "", std::move(what)};
+    return std::nullopt;
+  };
+  if (ec || !std::filesystem::exists(status)) return refuse("no such file");
+  if (std::filesystem::is_directory(status)) return refuse("a folder, not a recording");
+  // A pipe may bring a script; a device (/dev/null, /dev/zero) never does.
+  if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_fifo(status)) {
+    return refuse("not a plain file, not a recording");
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refuse("cannot be read");
+  auto events = parse_script(in, error, made_calm);
+  if (events && events->empty()) return refuse("holds no events, not a recording");
+  return events;
+}
+
+std::string error_text(const ScriptError& error) {
+  if (error.line_number == 0) return error.what;
+  return "line " + std::to_string(error.line_number) + ": " + quoted_text(error.line) + ": " +
+         error.what;
+}
+
+std::string quoted_text(std::string_view text) {
+  std::string q = "\"";
+  std::size_t shown = 0;
+  for (const char c : text) {
+    if (q.size() > shown_length) break;
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u > 126) {
+      std::array<char, 5> hex{};
+      std::snprintf(hex.data(), hex.size(), "\\x%02x", u);
+      q += hex.data();
+    } else {
+      if (c == '"' || c == '\\') q += '\\';
+      q += c;
+    }
+    ++shown;
+  }
+  if (shown < text.size()) {
+    return q + "...\" (" + std::to_string(text.size()) + " characters)";
+  }
+  return q + '"';
+}
+
+std::string where(const ScriptEvent& event) {
+  return "line " + std::to_string(event.line_number) + ": " +
+         quoted_text(event.line ? *event.line : "");
+}
+
+std::uint64_t digest_bytes(std::uint64_t digest, const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    digest ^= bytes[i];
+    digest *= 1099511628211ull;
+  }
+  return digest;
 }
 
 std::optional<std::uint32_t> parse_start_time(std::string_view text) {
@@ -165,7 +332,7 @@ std::string clock_text(std::uint32_t centiseconds) {
 
 std::uint64_t screen_digest(const Display& display) {
   // 64-bit FNV-1a over the visible bytes, then the palette.
-  std::uint64_t h = 14695981039346656037ull;
+  std::uint64_t h = digest_start;
   const auto mix = [&h](std::uint8_t byte) {
     h ^= byte;
     h *= 1099511628211ull;

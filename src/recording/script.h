@@ -13,11 +13,19 @@
 //                      the next wait for a key begins, so it does not end it
 //   timeout            a limited wait runs out here
 //   screen DIGEST      the game waits for a key with this on the screen
-// Blank lines and lines starting with # are skipped.
+//   file DIGEST NAME   the game opens the file NAME, whose bytes have this
+//                      digest ("missing" when it could not be opened)
+// A recording that holds file events begins with
+//   format N PROGRAM   the recording's format and the program that made it
+// and a replay refuses a format newer than its own. Blank lines and lines
+// starting with # are skipped. Lines, events and the whole script are
+// bounded (max_line_length, max_events, max_script_bytes).
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,25 +35,62 @@
 
 namespace recording {
 
-enum class EventKind : std::uint8_t { key, ticks, snap, clock, ahead, timeout, screen };
+enum class EventKind : std::uint8_t { key, ticks, snap, clock, ahead, timeout, screen, file };
+
+// The format this program writes and the newest it reads. Recordings with
+// no format line are of format 1: they hold no file events.
+inline constexpr int recording_format = 2;
+
+// Bounds that keep a damaged or hostile script cheap to refuse.
+inline constexpr std::size_t max_line_length = 4096;
+inline constexpr std::size_t max_events = 500'000;
+inline constexpr std::uintmax_t max_script_bytes = 16u << 20;
+
+// The digest of a file event that names a file the game could not open.
+inline constexpr std::uint64_t missing_file = 0;
 
 struct ScriptEvent {
   EventKind kind = EventKind::key;
-  std::string name;            // the key as written (a blank as Space), or the snapshot's name
+  std::string name;  // the key as written (a blank as Space), the snapshot's or file's name
   platform::KeyPress press{};  // for key and ahead
-  std::uint64_t ticks = 0;  // for ticks; the hundredths of the day for clock; the digest for screen
-  int line_number = 0;      // where it stands in the script, for a replay's complaint
-  std::string line;
+  std::uint64_t ticks = 0;     // for ticks; the hundredths of the day for clock; the digest for
+                               // screen and file
+  int line_number = 0;         // where it stands in the script, for a replay's complaint
+  std::shared_ptr<const std::string> line;  // shared by the keys of one type line
 };
 
 struct ScriptError {
-  int line_number = 0;
+  int line_number = 0;  // 0: the script as a whole
   std::string line;
   std::string what;
+  bool newer_format = false;  // a sound recording this program is too old to play
 };
 
-// Parses a whole script; on the first bad line returns nothing and fills `error`.
-std::optional<std::deque<ScriptEvent>> parse_script(std::istream& in, ScriptError& error);
+// Parses a whole script; on the first bad line returns nothing and fills
+// `error`. Given `made_calm`, sets it when the first line is the heading of
+// a recording made with reduced flashing, which plays back with it.
+std::optional<std::deque<ScriptEvent>> parse_script(std::istream& in, ScriptError& error,
+                                                    bool* made_calm = nullptr);
+
+// Reads and parses the script in a file. Refuses what is not a plain file
+// and a file that holds no events, as not a recording.
+std::optional<std::deque<ScriptEvent>> read_script_file(const std::filesystem::path& path,
+                                                        ScriptError& error,
+                                                        bool* made_calm = nullptr);
+
+// The error as one line: "line N: \"LINE\": what", or just what for the whole script.
+std::string error_text(const ScriptError& error);
+
+// `text` in double quotes, fit for a terminal: control bytes and bytes past
+// ASCII written as \xNN, and cut short, saying so, past a few dozen characters.
+std::string quoted_text(std::string_view text);
+
+// Where an event stands, for a replay's complaint: "line N: \"LINE\"".
+std::string where(const ScriptEvent& event);
+
+// 64-bit FNV-1a over bytes, going on from `digest`: what screen and file events hold.
+inline constexpr std::uint64_t digest_start = 14695981039346656037ull;
+std::uint64_t digest_bytes(std::uint64_t digest, const std::uint8_t* bytes, std::size_t count);
 
 // "HH:MM:SS.CC" (hundredths optional) in hundredths since midnight, and back.
 std::optional<std::uint32_t> parse_start_time(std::string_view text);

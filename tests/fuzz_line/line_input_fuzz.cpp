@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_number_reader(std::string_view(reinterpret_cast<const char*>(data), size));
   if (size < 2) return 0;
 
-  headless::ScriptHost host({}, headless::ScriptOptions{});
+  hosts::headless::ScriptHost host({}, hosts::headless::ScriptOptions{});
   auto machine = std::make_unique<Machine>(host);
   Machine& m = *machine;
   host.bind(m);
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (outcome == KeyOutcome::broke) {
       try {
         break_line(m, editor);
-      } catch (const headless::ProgramExit&) {
+      } catch (const hosts::headless::ProgramExit&) {
         // The break waited for a key the empty script never gives.
       }
       break;

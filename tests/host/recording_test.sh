@@ -74,7 +74,9 @@ status=0
   2>"$work/replay.err" || status=$?
 [ "$status" -eq 3 ] || fail "the replay's exit status $status, not 3: $(cat "$work/replay.err")"
 [ "$(tail -n 1 "$work/trace")" = "script ended" ] || fail "the replay's end: $(tail -n 3 "$work/trace")"
-[ ! -s "$work/replay.err" ] || fail "the replay wrote to standard error: $(cat "$work/replay.err")"
+[ "$(cat "$work/replay.err")" = "voldram-replay: the script ends here, with the game waiting for a key" ] ||
+  fail "the replay's line on standard error: $(cat "$work/replay.err")"
+head -n 3 "$recording" | grep -q '^format 2 Voldram [0-9.]*$' || fail "no format line: $(head -n 3 "$recording")"
 "$tool" shows "$window" "$work/snaps/last.png" || fail "the replay's last screen is not the window's"
 grep '^picture ' "$work/trace" >"$work/replayed" || true
 sed -n 's/^# \(picture .*\)/\1/p' "$recording" >"$work/played"
@@ -96,8 +98,35 @@ status=0
 "$replay" --script "$work/changed.rec" >/dev/null 2>"$work/changed.err" || status=$?
 [ "$status" -eq 3 ] || fail "the changed recording's exit status $status, not 3"
 [ "$(wc -l <"$work/changed.err")" -eq 1 ] || fail "not one line: $(cat "$work/changed.err")"
-grep -q "^voldram-replay: line $next_screen: screen [0-9a-f]*: the screen differs" "$work/changed.err" ||
+grep -q "^voldram-replay: line $next_screen: \"screen [0-9a-f]*\": the screen differs" "$work/changed.err" ||
   fail "line $next_screen not named: $(cat "$work/changed.err")"
+
+echo "replay: other pictures, a missing one or a newer format stop with one line; an old recording plays"
+# One byte after the end of a picture: nothing shown differs, the file does.
+mkdir "$work/other"
+cp ./*.gif "$work/other/"
+printf 'x' >>"$work/other/map2.gif"
+one_line() { # NAME EXPECTED_PATTERN SCRIPT [FOLDER]
+  local status=0
+  (cd "${4:-.}" && "$replay" --script "$3" >/dev/null 2>"$work/$1.err") || status=$?
+  [ "$status" -eq 3 ] || fail "$1: exit status $status, not 3: $(cat "$work/$1.err")"
+  [ "$(wc -l <"$work/$1.err")" -eq 1 ] || fail "$1: not one line: $(cat "$work/$1.err")"
+  grep -q "$2" "$work/$1.err" || fail "$1: $(cat "$work/$1.err")"
+}
+one_line other 'file [0-9a-f]* map2.gif": "map2.gif" is not the recording.s picture' "$recording" "$work/other"
+rm "$work/other/map2.gif"
+one_line missing '"map2.gif" is missing here' "$recording" "$work/other"
+sed 's/^format 2 .*/format 9 Voldram 9.0/' "$recording" >"$work/newer.rec"
+one_line newer 'format 9, newer than this program plays (2): it was made by Voldram 9.0' "$work/newer.rec"
+grep -v '^format \|^file ' "$recording" >"$work/old.rec"
+status=0
+"$replay" --script "$work/old.rec" --snapshots "$work/old-snaps" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 3 ] || fail "the old recording's exit status $status, not 3"
+cmp -s "$work/old-snaps/last.png" "$work/snaps/last.png" || fail "the old recording ends elsewhere"
+status=0
+"$voldram" --replay "$work/newer.rec" 2>"$work/window-newer.err" || status=$?
+[ "$status" -eq 3 ] || fail "the window's exit status $status for a newer format, not 3"
+grep -q "^voldram: .*format 9, newer" "$work/window-newer.err" || fail "window: $(cat "$work/window-newer.err")"
 
 echo "replay in the window: the same last screen, the viewer's keys ignored, Esc; narrated"
 "$voldram" --narrate --replay "$recording" >"$work/narration" 2>"$work/window-replay.err" &
@@ -120,12 +149,69 @@ narrated "Battle, final stage: the fortress at night."
 grep -qx ' *5' "$work/narration" || fail "the typed command is not narrated"
 [ ! -s "$work/window-replay.err" ] || fail "the replay wrote to standard error: $(cat "$work/window-replay.err")"
 
+echo "replay in the window: the viewer's pause, speed and turns show the headless runner's screens"
+# The headless runner's screens at the second and the third wait.
+awk '/^screen / { n++; if (n == 2) print "snap t2"; if (n == 3) print "snap t3" } { print }' \
+  "$recording" >"$work/marked.rec"
+"$replay" --script "$work/marked.rec" --snapshots "$work/marks" >/dev/null 2>&1 || true
+title_says() { xdotool getwindowname "$window" | grep -q -- "$1"; }
+turn_to() { # TURN: by Left or Right, one turn at a time
+  local now
+  now=$(xdotool getwindowname "$window" | sed -n 's/.* turn \([0-9]*\) of .*/\1/p')
+  while [ "$now" -ne "$1" ]; do
+    if [ "$now" -gt "$1" ]; then xdotool key Left; now=$((now - 1)); else xdotool key Right; now=$((now + 1)); fi
+    wait_for "turn $now in the title" 60 title_says " turn $now of "
+  done
+}
+"$voldram" --replay "$recording" 2>"$work/viewer.err" &
+game_pid=$!
+wait_for "the viewer's window" 120 find_window
+xdotool key space
+wait_for "the pause in the title" 60 title_says ', 1x, paused$'
+# Paused between two waits, the next turn is a wait itself.
+paused_at=$(xdotool getwindowname "$window" | sed -n 's/.* turn \([0-9]*\) of .*/\1/p')
+xdotool key Right
+wait_for "turn $((paused_at + 1)) in the title" 60 title_says " turn $((paused_at + 1)) of "
+turn_to 3
+wait_for "the third wait's screen" 60 "$tool" shows "$window" "$work/marks/t3.png"
+turn_to 2
+wait_for "the second wait's screen, played again from the start" 60 "$tool" shows "$window" "$work/marks/t2.png"
+turn_to 3
+wait_for "the third wait's screen again" 60 "$tool" shows "$window" "$work/marks/t3.png"
+xdotool key plus plus
+wait_for "4x in the title" 60 title_says ', 4x, paused$'
+xdotool key space
+wait_for "the last screen at 4x" 300 "$tool" shows "$window" "$work/snaps/last.png"
+title_says ', 4x$' || fail "the title at the end: $(xdotool getwindowname "$window")"
+xdotool key Escape
+wait_for_exit 60
+ended_with 0 "Esc in the viewer"
+[ ! -s "$work/viewer.err" ] || fail "the viewer wrote to standard error: $(cat "$work/viewer.err")"
+
 echo "replay in the window: a changed recording stops with status 3"
 "$voldram" --replay "$work/changed.rec" 2>"$work/window-changed.err" &
 game_pid=$!
 wait_for_exit 300
 ended_with 3 "the changed recording in the window"
-grep -q "^voldram: line $next_screen: screen " "$work/window-changed.err" ||
+grep -q "^voldram: line $next_screen: \"screen " "$work/window-changed.err" ||
   fail "the window's replay did not name line $next_screen: $(cat "$work/window-changed.err")"
+
+echo "record: a lost game to its end, replayed by the headless runner to the same end"
+recording=$work/lost.rec
+"$voldram" --record "$recording" 2>"$work/lost-game.err" &
+game_pid=$!
+wait_for "the lost game's window" 120 find_window
+wait_for "the title screen" 60 waiting 0 0
+keys space space
+# Command 1 seven times: the enemy's moves take the tank down.
+for _ in 1 2 3 4 5 6 7; do keys 1 Return; done
+grep -q '^# picture lose1.gif' "$recording" || fail "the game was not lost: $(tail -n 5 "$recording")"
+xdotool key space
+wait_for_exit 60
+ended_with 0 "the lost game's last key"
+status=0
+"$replay" --script "$recording" >/dev/null 2>"$work/lost-replay.err" || status=$?
+[ "$status" -eq 0 ] || fail "the lost game's replay: status $status: $(cat "$work/lost-replay.err")"
+[ ! -s "$work/lost-replay.err" ] || fail "the lost game's replay: $(cat "$work/lost-replay.err")"
 
 echo "recording test passed"

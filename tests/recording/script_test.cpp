@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "hosts/headless/script_host.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
+#include "recording/playback.h"
 #include "recording/script.h"
 
 using namespace platform;
@@ -113,7 +116,7 @@ TEST(Script, EventsAndErrors) {
   EXPECT_EQ((*recorded)[3].ticks, 0x00ff00ff00ff00ffu);
   // Every event knows its line, for a replay's complaint.
   EXPECT_EQ((*recorded)[5].line_number, 5);
-  EXPECT_EQ((*recorded)[5].line, "type 12");
+  EXPECT_EQ(*(*recorded)[5].line, "type 12");
 
   for (const char* bad :
        {"key\n", "ticks -1\n", "ticks 5x\n", "snap ../x\n", "jump 3\n", "key Foo\n", "ahead\n",
@@ -223,20 +226,21 @@ TEST(ScriptHost, RecordedEventsStandWhereTheGameAsks) {
       {"key 1\n", "tk", -1, "4320000 key ", "", "1"},
       // ... a recording gives every reading of it.
       {"clock 10:00:00.50\nkey 1\n", "tt", 3, "3600050 ",
-       "line 2: key 1: the game reads the time of day here", ""},
+       "line 2: \"key 1\": the game reads the time of day here", ""},
       {"clock 10:00:00.00\n", "tt", 3, "3600000 ", "", ""},
       {"clock 10:00:00.50\n", "k", 3, "",
-       "line 1: clock 10:00:00.50: the game waits for a key here", ""},
+       "line 1: \"clock 10:00:00.50\": the game waits for a key here", ""},
       {"timeout\nkey 1\n", "lk", -1, "out key ", "", "1"},
-      {"timeout\n", "k", 3, "", "line 1: timeout: the game waits for a key with no time limit here",
-       ""},
+      {"timeout\n", "k", 3, "",
+       "line 1: \"timeout\": the game waits for a key with no time limit here", ""},
       // A key typed ahead arrives as the wait begins and does not end it.
       {"ahead 1\nkey 2\n", "l", -1, "key ", "", "12"},
-      {"ahead 1\n", "t", 3, "", "line 1: ahead 1: the game reads the time of day here", ""},
-      {"ticks 3\nahead 2\n", "k", 3, "", "line 2: ahead 2: the game waits for a key here", ""},
+      {"ahead 1\n", "t", 3, "", "line 1: \"ahead 1\": the game reads the time of day here", ""},
+      {"ticks 3\nahead 2\n", "k", 3, "", "line 2: \"ahead 2\": the game waits for a key here", ""},
       {"screen " + blank + "\nkey 1\n", "k", -1, "key ", "", "1"},
       {"type 3\nscreen 0000000000000001\nkey 1\n", "kk", 3, "key ",
-       "line 2: screen 0000000000000001: the screen differs (the game shows " + blank + ")", "3"},
+       "line 2: \"screen 0000000000000001\": the screen differs (the game shows " + blank + ")",
+       "3"},
   };
   for (const auto& c : cases) {
     ScriptError error;
@@ -267,10 +271,220 @@ TEST(ScriptHost, RecordedEventsStandWhereTheGameAsks) {
     }
     EXPECT_EQ(status, c.status) << c.script;
     EXPECT_EQ(seen, c.seen) << c.script;
-    EXPECT_EQ(err.str(), c.err.empty() ? "" : "voldram-replay: " + c.err + "\n") << c.script;
+    const std::string ended = "the script ends here, with the game waiting for a key";
+    EXPECT_EQ(err.str(), c.err.empty() && status != 3
+                             ? ""
+                             : "voldram-replay: " + (c.err.empty() ? ended : c.err) + "\n")
+        << c.script;
     EXPECT_EQ(out.str(), status == 3 && c.err.empty() ? "script ended\n" : "") << c.script;
     std::string queued;
     while (const auto key = pop_key(m->keyboard)) queued += static_cast<char>(key->character);
     EXPECT_EQ(queued, c.queued) << c.script;
+  }
+}
+
+// Damaged scripts are refused at their first bad line, cheaply, with the line
+// shown quoted, fit for a terminal and cut short.
+TEST(Script, BadScriptsAreRefusedCheaplyAndShownSafely) {
+  const std::string long_type = "type " + std::string(40'000, 'a');
+  const struct {
+    std::string text;
+    int line;
+    std::string said;  // in the error's text
+    bool newer = false;
+  } cases[] = {
+      {"key 1\n" + long_type + "\n", 2, "goes on past 4096 characters"},
+      {std::string(100'000, '\0'), 1, "goes on past 4096 characters"},
+      {"key \x1b[31mred\n", 1, R"("key \x1b[31mred": unknown key name "\x1b[31mred")"},
+      {"key 1\nformat 2 Voldram 1.0\n", 2, "format stands before every event"},
+      {"format 3 Voldram 9.1\nkey 1\n", 1,
+       "format 3, newer than this program plays (2): it was "
+       "made by Voldram 9.1",
+       true},
+      {"format x\n", 1, "format needs a number"},
+      {"file 0123456789abcdef\n", 1, "file needs 16 hexadecimal digits"},
+      {"file 0123456789abcdeg a.gif\n", 1, "file needs 16 hexadecimal digits"},
+  };
+  for (const auto& c : cases) {
+    ScriptError error;
+    EXPECT_FALSE(parse(c.text, error)) << c.said;
+    EXPECT_EQ(error.line_number, c.line) << c.said;
+    EXPECT_EQ(error.newer_format, c.newer) << c.said;
+    const std::string shown = error_text(error);
+    EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
+    EXPECT_LT(shown.size(), 200u) << shown;
+    EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](char ch) {
+      return static_cast<unsigned char>(ch) < 32;
+    })) << shown;
+  }
+  EXPECT_EQ(quoted_text(std::string(70, 'b')),
+            "\"" + std::string(60, 'b') + "...\" (70 characters)");
+
+  // The keys of one long type line share its text.
+  ScriptError error;
+  const auto typed = parse("format 2 Voldram 1.0\ntype " + std::string(4000, 'c') + "\r\n", error);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->front().line, typed->back().line);
+  EXPECT_EQ(*typed->back().line, "type " + std::string(4000, 'c'));
+  const auto files = parse("file missing map1.gif\nfile 00000000000000ff a b.gif", error);
+  ASSERT_TRUE(files);
+  EXPECT_EQ(files->back().name, "a b.gif");
+  EXPECT_EQ(files->back().ticks, 255u);
+  EXPECT_EQ(files->front().ticks, missing_file);
+}
+
+TEST(Script, WhatIsNotARecordingIsRefused) {
+  const auto root =
+      std::filesystem::temp_directory_path() / ("voldram-refused-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "folder");
+  const auto write = [&root](const char* name, const std::string& text) {
+    std::ofstream(root / name, std::ios::binary) << text;
+    return root / name;
+  };
+  const struct {
+    std::filesystem::path path;
+    std::string said;
+  } cases[] = {
+      {root / "folder", "a folder"},
+      {root / "none", "no such file"},
+      {write("empty", ""), "holds no events"},
+      {write("comments", "# Voldram\n\n"), "holds no events"},
+      {"/dev/null", "not a plain file"},
+      {"/dev/zero", "not a plain file"},
+  };
+  for (const auto& c : cases) {
+    if (c.path.string().starts_with("/dev/") && !std::filesystem::exists(c.path)) continue;
+    ScriptError error;
+    EXPECT_FALSE(read_script_file(c.path, error)) << c.path;
+    EXPECT_NE(error_text(error).find(c.said), std::string::npos) << error_text(error);
+  }
+  ScriptError error;
+  const auto events = read_script_file(write("one", "key 1\n"), error);
+  ASSERT_TRUE(events);
+  EXPECT_EQ(events->size(), 1u);
+  std::filesystem::remove_all(root);
+}
+
+// The files a recording names are checked as the game opens them; a script
+// that names none opens any.
+TEST(ScriptHost, FileEventsCheckTheFilesTheGameOpens) {
+  const auto root =
+      std::filesystem::temp_directory_path() / ("voldram-files-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  const std::string picture = (root / "a.gif").string();
+  std::ofstream(picture, std::ios::binary) << "GIF89a";
+  const std::string other = (root / "b.gif").string();
+  const std::string gone = (root / "gone.gif").string();
+  const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>("GIF89a");
+  const std::string right = digest_text(digest_bytes(digest_start, bytes, 6));
+  const std::string wrong = digest_text(digest_bytes(digest_start, bytes, 5));
+  const struct {
+    std::string script;
+    std::string opened;
+    std::string said;  // in the one line on standard error; empty: the replay goes on
+  } cases[] = {
+      {"file " + right + " " + picture + "\nkey 1\n", picture, ""},
+      {"file missing " + gone + "\nkey 1\n", gone, ""},
+      {"key 1\n", picture, ""},
+      {"file " + wrong + " " + picture + "\nkey 1\n", picture,
+       "is not the recording's picture (its digest here is " + right + ")"},
+      {"file " + right + " " + gone + "\nkey 1\n", gone, "is missing here"},
+      {"file missing " + picture + "\nkey 1\n", picture, "the recording was made without it"},
+      {"file " + right + " " + picture + "\nkey 1\n", other, "the game opens"},
+      {"key 1\nfile " + right + " " + picture + "\n", picture, "line 1: \"key 1\": the game opens"},
+  };
+  for (const auto& c : cases) {
+    ScriptError error;
+    auto events = parse(c.script, error);
+    ASSERT_TRUE(events) << c.script;
+    std::ostringstream err;
+    ScriptOptions options;
+    options.err = &err;
+    ScriptHost host(std::move(*events), options);
+    auto m = std::make_unique<Machine>(host);
+    host.bind(*m);
+    int status = -1;
+    try {
+      InputFile file;
+      open_game_file(m->host, file, c.opened, "");
+      wait_for_key(*m, 0);
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, c.said.empty() ? -1 : 3) << c.script << err.str();
+    const std::string said = err.str();
+    if (!c.said.empty()) {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+  }
+  std::filesystem::remove_all(root);
+}
+
+namespace {
+
+// A host that shows nothing and sleeps no time, adding up the pauses asked of it.
+class PauseCounter final : public platform::Host {
+ public:
+  void open_display(const Display&) override {}
+  void close_display() override {}
+  std::uint64_t ticks() override { return 0; }
+  std::uint32_t centiseconds_of_day() override { return 0; }
+  void wait_event(std::uint32_t, std::optional<std::uint64_t>) override {}
+  void wait_tick() override {}
+  void beep() override {}
+  void pause(std::chrono::microseconds length) override { paused += length; }
+  [[noreturn]] void exit_process(int status) override { throw ProgramExit{status}; }
+  std::chrono::microseconds paused{0};
+};
+
+}  // namespace
+
+// The viewer's speed scales every pause (the game's pacing and the player's
+// recorded waiting) and a seek plays at full speed to its wait, with the
+// screens the recording holds at every wait.
+TEST(Playback, SpeedScalesEveryPauseAndSeeksReachTheirWait) {
+  using std::chrono::microseconds;
+  const std::string blank = digest_text(screen_digest(Display{}));
+  const std::string script = "screen " + blank + "\nticks 182\nkey 1\nscreen " + blank +
+                             "\nkey 2\nscreen " + blank + "\nkey 3\n";
+  // 182 ticks are 10 seconds of the PC clock.
+  const microseconds waited = std::chrono::duration_cast<microseconds>(start_of_tick(182));
+  const microseconds painted(300'000);
+  const struct {
+    int faster;  // presses of faster()
+    int seek;    // the turn to reach at full speed first
+    microseconds expected;
+  } cases[] = {
+      {0, 0, waited + 3 * painted},
+      {1, 0, (waited + 3 * painted) / 2},
+      {3, 0, (waited + 3 * painted) / 8},
+      {4, 0, microseconds(0)},
+      {0, 2, 2 * painted},  // to the second wait at full speed, then 1x
+  };
+  for (const auto& c : cases) {
+    ScriptError error;
+    auto events = parse(script, error);
+    ASSERT_TRUE(events);
+    PauseCounter inner;
+    recording::Playback playback(inner, std::move(*events));
+    auto m = std::make_unique<Machine>(playback);
+    playback.bind(*m);
+    for (int i = 0; i < c.faster; ++i) playback.faster();
+    playback.seek(c.seek);
+    std::vector<std::uint32_t> turns;
+    for (int i = 0; i < 3; ++i) {
+      wait_for_key(*m, 0);
+      turns.push_back(static_cast<std::uint32_t>(playback.status().turn));
+      playback.pause(painted);
+    }
+    EXPECT_EQ(turns, (std::vector<std::uint32_t>{1, 2, 3})) << c.faster << " " << c.seek;
+    // Within a microsecond a slice, for rounding.
+    EXPECT_NEAR(static_cast<double>(inner.paused.count()), static_cast<double>(c.expected.count()),
+                16.0)
+        << c.faster << " " << c.seek;
+    EXPECT_EQ(viewer_text(playback.status()),
+              "turn 3 of 3, " +
+                  std::string(c.faster == 4 ? "fastest" : std::to_string(1 << c.faster) + "x"));
   }
 }

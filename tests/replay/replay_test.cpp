@@ -179,6 +179,8 @@ TEST(Replay, UnusableArgumentsAndScriptLinesExit2BeforeTheGame) {
       {"key Enter\n", {"--trace", "--frames"}, "--frames"},
       {"key Enter\n", {"--trace", "--start-time", "25:00:00.00"}, "25:00:00.00"},
       {"key Enter\n", {"--trace", "--snapshots"}, "--snapshots"},
+      // A file that holds no events is no script.
+      {"", {"--trace"}, "holds no events"},
   };
   for (const auto& c : cases) {
     Scratch scratch;
@@ -216,9 +218,12 @@ TEST(Replay, ScriptRunningOutWhileTheGameWaitsExits3WithLastPng) {
   EXPECT_EQ(png->palette[1].blue, 170);  // 42
   EXPECT_EQ(png->palette[6].green, 85);  // 21
 
+  EXPECT_EQ(lines_of(run.err).back(),
+            "voldram-replay: the script ends here, with the game waiting for a key");
+
   // Without --snapshots nothing is written.
   Scratch quiet;
-  EXPECT_EQ(replay(quiet, quiet.path, "", {}).out, "script ended\n");
+  EXPECT_EQ(replay(quiet, quiet.path, "snap x\n", {}).out, "script ended\n");
   EXPECT_FALSE(fs::exists(quiet.path / "last.png"));
 }
 
@@ -365,6 +370,26 @@ TEST(Replay, DamagedPictureEndsWithStatus1AndNamesTheFile) {
   EXPECT_EQ(lines_of(bare.err).front(), "voldram-replay: intro1.gif: File Not Found");
 }
 
+// Games recorded in the window (whole, lost, cut short in the final stage)
+// play to the window's end: every wait's screen as the window showed it.
+TEST(Replay, GamesRecordedInTheWindowPlayToTheirEnd) {
+  ASSERT_TRUE(fs::exists(pictures / "ending.gif")) << "the generated pictures are missing";
+  const struct {
+    const char* recording;
+    int status;
+  } cases[] = {{"whole_campaign", 0}, {"lost_game", 0}, {"into_final_stage", 3}};
+  for (const auto& c : cases) {
+    Scratch scratch;
+    const Outcome run =
+        replay(scratch, pictures, read_text(fs::path(VOLDRAM_RECORDINGS) / c.recording), {});
+    EXPECT_EQ(run.status, c.status) << c.recording << ": " << run.err;
+    EXPECT_EQ(run.err, c.status == 0 ? ""
+                                     : "voldram-replay: the script ends here, with the game "
+                                       "waiting for a key\n")
+        << c.recording;
+  }
+}
+
 TEST(Replay, CalmIsAcceptedAndChangesNothingShown) {
   ASSERT_TRUE(fs::exists(pictures / "battle1.gif")) << "the generated pictures are missing";
   const std::string script = "key Shift\nkey Space\ntype 1\nkey Enter\nsnap turn\n";
@@ -375,7 +400,7 @@ TEST(Replay, CalmIsAcceptedAndChangesNothingShown) {
   const Outcome b =
       replay(calm, pictures, script, {"--calm", "--trace", "--snapshots", calm.path.string()});
   EXPECT_EQ(b.status, a.status) << b.err;
-  EXPECT_EQ(b.err, "");
+  EXPECT_EQ(b.err, a.err);
   EXPECT_EQ(b.out, a.out);
   const auto turn_a = read_png(plain.path / "turn.png");
   const auto turn_b = read_png(calm.path / "turn.png");

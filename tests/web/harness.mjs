@@ -206,7 +206,7 @@ export function pngPixels(file) {
 export function replaySnapshots(replay, pictures, script) {
   const dir = mkdtempSync(join(tmpdir(), 'voldram-snaps-'));
   try {
-    execFileSync(replay, ['--snapshots', dir], { cwd: pictures, input: script, stdio: ['pipe', 'ignore', 'inherit'] });
+    execFileSync(replay, ['--snapshots', dir], { cwd: pictures, input: script, stdio: ['pipe', 'ignore', 'pipe'] });
   } catch (e) {
     // A script that ends while the game waits is the usual end here.
     if (e.status !== 3 && e.status !== 0) throw e;

@@ -792,6 +792,131 @@ test(`${fuzzSeconds} seconds of random keys leave the page alive and the game pl
   await page.close();
 });
 
+// The recording with the runner's snapshot of the screen at each of the
+// given waits (1 the first), and for a recording cut short its last.
+function atWaits(text, waits, cutShort = true) {
+  let n = 0;
+  return text.split('\n').map((line) => {
+    if (!line.startsWith('screen ')) return line;
+    n += 1;
+    return (waits.includes(n) ? `snap wait${n}\n` : '') + line;
+  }).join('\n') + (cutShort ? '\nsnap last\n' : '\n');
+}
+
+async function viewerAt(page, turn) {
+  await page.waitForFunction((t) => (Module.page.viewerStatus || '').startsWith(`turn ${t} of `),
+    { timeout: 120000, polling: 20 }, turn);
+  // The screen of the wait is drawn by the next animation frame.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+test('a game played on the page is recorded, saved as the window\'s text, and replays the same in the runner and from its link', async () => {
+  const { page, errors } = await openPage(browser, url);
+  await settled(page);
+  for (const key of ['Space', 'Space']) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+  await page.keyboard.type('1');
+  const waits = (await state(page)).waits;
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((n) => Module.page.waits > n, {}, waits);
+  await settled(page);
+  // Save recording downloads the text the game wrote.
+  await page.evaluate(() => {
+    window.savedRecordings = [];
+    const made = URL.createObjectURL;
+    URL.createObjectURL = (blob) => { window.savedRecordings.push(blob); return made(blob); };
+  });
+  await page.click('#save-recording');
+  const saved = await page.evaluate(() => window.savedRecordings[0].text());
+  const written = await page.evaluate(() => Module.FS.readFile('/voldram.rec', { encoding: 'utf8' }));
+  if (saved !== written || !/^format 2 Voldram /m.test(saved) || !/^file [0-9a-f]{16} intro1\.gif$/m.test(saved)) {
+    fail(`the saved recording:\n${saved.slice(0, 400)}`);
+  }
+  // Every wait's screen checked by the runner on its way to the end.
+  const screens = (saved.match(/^screen /gm) || []).length;
+  const snaps = replaySnapshots(replay, pictures, atWaits(saved, [2, 3]));
+  await page.click('#copy-link');
+  const link = await page.evaluate(() => Module.page.recordingLink());
+  noErrors(errors);
+  await page.close();
+
+  // The link plays it back: to its end at full speed, and a turn back and
+  // forth gives the screens met in order.
+  const watched = await openPage(browser, `${link}&turn=${screens}`);
+  await viewerAt(watched.page, screens);
+  await expectScreen(watched.page, snaps.last, 'the end of the recording from its link');
+  noErrors(watched.errors);
+  await watched.page.close();
+  // A page of its own: a new fragment alone does not load the page again.
+  const seeking = await openPage(browser, `${link}&turn=2&paused`);
+  const watchedPage = seeking.page;
+  await viewerAt(watchedPage, 2);
+  await expectScreen(watchedPage, snaps.wait2, 'the second wait, reached at full speed');
+  await watchedPage.keyboard.press('ArrowRight');
+  await viewerAt(watchedPage, 3);
+  await expectScreen(watchedPage, snaps.wait3, 'the third wait, a turn on');
+  await Promise.all([watchedPage.waitForNavigation(), watchedPage.keyboard.press('ArrowLeft')]);
+  await viewerAt(watchedPage, 2);
+  await expectScreen(watchedPage, snaps.wait2, 'the second wait, a turn back');
+  const shown = await watchedPage.evaluate(() => Module.page.viewerStatus);
+  if (shown !== `turn 2 of ${screens}, 1x, paused`) fail(`the viewer's status: ${shown}`);
+  noErrors(seeking.errors);
+  await watchedPage.close();
+});
+
+test('a whole campaign recorded in the window fits a link of 8 KB and plays on the page to its end; a damaged link or other pictures give the message', async () => {
+  const campaign = readFileSync(new URL('../fuzz/corpus/script/whole_campaign', import.meta.url), 'utf8');
+  const { page, errors } = await openPage(browser, url);
+  const packed = await page.evaluate(async (text) => {
+    const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+    return btoa(String.fromCharCode(...bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }, campaign);
+  const link = `${url}#recording=${packed}`;
+  console.log(`    (a whole campaign, ${campaign.length} bytes of recording: a link of ${link.length} characters)`);
+  if (link.length > 8192) fail(`the campaign's link is ${link.length} characters`);
+  const screens = (campaign.match(/^screen /gm) || []).length;
+  const last = replaySnapshots(replay, pictures, atWaits(campaign, [screens], false))[`wait${screens}`];
+  noErrors(errors);
+  await page.close();
+  // At full speed to the ending's last wait, held there; then on to the end.
+  const watched = await openPage(browser, `${link}&turn=${screens}&paused`);
+  await viewerAt(watched.page, screens);
+  await expectScreen(watched.page, last, 'the ending of the window\'s recording on the page');
+  await watched.page.keyboard.press(' ');
+  await expectEnded(watched.page, 'won');
+  noErrors(watched.errors);
+  await watched.page.close();
+
+  for (const [fragment, said] of [
+    ['AAAA-not-a-recording', 'The recording cannot be played: '],
+    [packed.slice(0, 40), 'The recording cannot be played: '],
+  ]) {
+    const damaged = await openPage(browser, `${url}#recording=${fragment}`);
+    const s = await settled(damaged.page);
+    if (!s.ended || !s.message.startsWith(said)) fail(`a damaged link: ${JSON.stringify(s)}`);
+    noErrors(damaged.errors);
+    await damaged.page.close();
+  }
+  const other = campaign.replace(/^file [0-9a-f]{16} intro1\.gif$/m, 'file 0123456789abcdef intro1.gif');
+  const otherPage = await openPage(browser, url);
+  const otherLink = await otherPage.page.evaluate(async (text) => {
+    const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+    return btoa(String.fromCharCode(...bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }, other);
+  await otherPage.page.close();
+  const otherWatched = await openPage(browser, `${url}#recording=${otherLink}`);
+  const s = await settled(otherWatched.page);
+  if (!s.ended || !s.message.includes('"intro1.gif" is not the recording\'s picture')) {
+    fail(`other pictures: ${JSON.stringify(s)}`);
+  }
+  noErrors(otherWatched.errors);
+  await otherWatched.page.close();
+});
+
 let failed = 0;
 try {
   for (const t of tests) {

@@ -139,6 +139,77 @@ wait_for "the title screen from the pictures beside the program" 120 shows zip_t
 wait_for_exit 60
 ended_with 0 "closing the window"
 
+echo "game: recorded by voldram.exe to a file named in another script, replayed as it was played"
+recording="$unpacked_here/Запись игры.rec"
+screens() { grep -c '^screen ' "$recording" 2>/dev/null || true; }
+waiting_after() { # SCREENS: a new wait for a key since
+  kill -0 "$game_pid" 2>/dev/null || fail "the recording game ended: $(cat "$work/game.err")"
+  [ "$(screens)" -gt "$1" ] && tail -n 1 "$recording" | grep -q '^screen '
+}
+(cd "$pictures" && exec "$wine" "$unpacked/voldram.exe" --record "$recording") 2>>"$work/game.err" &
+game_pid=$!
+wait_for "the recording game's window" 180 find_window
+wait_for "the title screen's wait" 120 waiting_after 0
+for key in a a 1 Return; do
+  before=$(screens)
+  xdotool key "$key"
+  [ "$key" = 1 ] || wait_for "the wait after $key" 120 waiting_after "$before"
+done
+"$tool" close "$window"
+wait_for_exit 60
+ended_with 0 "closing the recording window"
+grep -q '^format 2 Voldram ' "$recording" || fail "no format line: $(head -n 5 "$recording")"
+! grep -q $'\r' "$recording" || fail "the recording has Windows line ends"
+status=0
+(cd "$pictures" && "$replay" --script "$recording" --snapshots "$work/recorded" >/dev/null \
+  2>"$work/recorded.err") || status=$?
+[ "$status" -eq 3 ] || fail "the headless replay's status $status: $(cat "$work/recorded.err")"
+grep -q 'the script ends here' "$work/recorded.err" || fail "the headless replay: $(cat "$work/recorded.err")"
+(cd "$pictures" && exec "$wine" "$unpacked/voldram.exe" --replay "$recording") 2>>"$work/game.err" &
+game_pid=$!
+wait_for "the replay's window" 180 find_window
+wait_for "the replay's last screen" 120 "$tool" shows "$window" "$work/recorded/last.png"
+xdotool key Escape
+wait_for_exit 60
+ended_with 0 "Esc in the replay"
+# Other pictures stop the replay with status 3 and one line naming the file.
+other=$work/other-pictures
+cp -r "$pictures" "$other"
+printf 'x' >>"$other/map1.gif"
+status=0
+(cd "$other" && "$wine" "$unpacked/voldram.exe" --replay "$recording") 2>"$work/other.err" || status=$?
+[ "$status" -eq 3 ] || fail "other pictures: status $status: $(cat "$work/other.err")"
+grep -q 'map1.gif" is not the recording.s picture' "$work/other.err" || fail "other pictures: $(cat "$work/other.err")"
+
+echo "game: a recording made in the Linux window plays in voldram.exe, as fast as can be, to its last screen"
+from_linux=$(realpath "$(dirname "$0")/../../tests/fuzz/corpus/script/into_final_stage")
+status=0
+(cd "$unpacked/pictures" && "$replay" --script "$from_linux" --snapshots "$work/linux" >/dev/null \
+  2>"$work/linux.err") || status=$?
+[ "$status" -eq 3 ] && grep -q 'the script ends here' "$work/linux.err" ||
+  fail "the Linux recording in the headless runner: status $status: $(cat "$work/linux.err")"
+(cd "$unpacked/pictures" && exec "$wine" "$unpacked/voldram.exe" --replay "$from_linux") 2>>"$work/game.err" &
+game_pid=$!
+wait_for "the replay's window" 180 find_window
+xdotool key plus plus plus plus
+wait_for "the Linux recording's last screen" 120 "$tool" shows "$window" "$work/linux/last.png"
+turns=$(grep -c '^screen ' "$from_linux")
+[ "$(xdotool getwindowname "$window")" = "Voldram - replay, turn $turns of $turns, fastest" ] ||
+  fail "the title at the end: $(xdotool getwindowname "$window")"
+xdotool key Escape
+wait_for_exit 60
+ended_with 0 "Esc in the Linux recording's replay"
+
+echo "game: a whole campaign recorded in the Linux window plays in voldram.exe, as fast as can be, to its end"
+whole=$(realpath "$(dirname "$0")/../../tests/fuzz/corpus/script/whole_campaign")
+(cd "$unpacked/pictures" && exec "$wine" "$unpacked/voldram.exe" --replay "$whole") 2>"$work/whole.err" &
+game_pid=$!
+wait_for "the campaign's window" 180 find_window
+xdotool key plus plus plus plus
+wait_for_exit 180
+ended_with 0 "the whole campaign's replay"
+[ ! -s "$work/whole.err" ] || fail "the whole campaign's replay: $(cat "$work/whole.err")"
+
 echo "game: no window to be had: standard error, or without it a message box"
 SDL_VIDEODRIVER=none "$wine" "$unpacked/voldram.exe" 2>"$work/none.err" &
 game_pid=$!

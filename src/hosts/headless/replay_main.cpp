@@ -6,8 +6,10 @@
 // Not Found"), what was wrong with the arguments or the script, and where a
 // recording's event is not what the game asks for.
 // Exit status: the game's own (0, or 1 after the fatal error report); 3 when
-// the script ran out while the game was waiting, or when a recording's event
-// is not what the game asks for; 2 for unusable arguments or script lines.
+// the script ran out while the game was waiting, when a recording's event
+// is not what the game asks for (other pictures, say), or when its format is
+// newer than this program's, each with one line on standard error; 2 for
+// unusable arguments, script lines or files that are not scripts.
 
 #include <fstream>
 #include <iostream>
@@ -68,24 +70,19 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::ifstream file;
-  if (script_path) {
-    file.open(*script_path);
-    if (!file) return usage("cannot read the script " + *script_path);
-  }
-  // Read whole, as it may be a pipe: a recording made with reduced flashing
-  // says so in its first line, and plays with it.
-  std::ostringstream whole;
-  whole << (script_path ? static_cast<std::istream&>(file) : std::cin).rdbuf();
-  const std::string text = whole.str();
-  calm = calm || recording::heading_says_calm(std::string_view(text).substr(0, text.find('\n')));
-  std::istringstream in(text);
   ScriptError error;
-  auto events = parse_script(in, error);
+  // A recording made with reduced flashing says so in its first line, and
+  // plays with it.
+  bool made_calm = false;
+  auto events = script_path ? recording::read_script_file(*script_path, error, &made_calm)
+                            : parse_script(std::cin, error, &made_calm);
+  calm = calm || made_calm;
   if (!events) {
-    std::cerr << "voldram-replay: line " << error.line_number << ": " << error.line << ": "
-              << error.what << '\n';
-    return usage_status;
+    std::cerr << "voldram-replay: "
+              << (script_path ? recording::quoted_text(*script_path) + ": " : "")
+              << recording::error_text(error) << '\n';
+    // A sound recording of a newer format stops like a replay gone astray.
+    return error.newer_format ? script_ended_status : usage_status;
   }
 
   ScriptHost host(std::move(*events), options);

@@ -75,6 +75,14 @@ void ScriptHost::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline
   }
 }
 
+void ScriptHost::file_opened(std::string_view name, int error) {
+  const Cue cue = recording::cue_for_file(
+      feed_, name,
+      [&] { return recording::file_digest(name, machine_ ? machine_->pack_folder : "", error); },
+      [this](const std::string& snap) { write_snap(snap); });
+  if (cue.kind == CueKind::mismatch) went_astray(cue.what);
+}
+
 void ScriptHost::advance(std::uint64_t ticks) {
   clock_ += ticks;
   if (options_.tick_budget != 0 && clock_ > options_.tick_budget) {
@@ -91,6 +99,10 @@ void ScriptHost::deliver(const ScriptEvent& event) {
 void ScriptHost::script_ended() {
   write_snap("last");
   if (options_.out) *options_.out << "script ended" << std::endl;
+  if (options_.err) {
+    *options_.err << "voldram-replay: the script ends here, with the game waiting for a key"
+                  << std::endl;
+  }
   throw ProgramExit{script_ended_status};
 }
 

@@ -58,6 +58,7 @@ class ScriptHost final : public platform::Host {
   void wait_tick() override { advance(1); }
   void beep() override { trace("beep"); }
   void pause(std::chrono::microseconds) override {}
+  void file_opened(std::string_view name, int error) override;
   [[noreturn]] void exit_process(int status) override;
   void trace(std::string_view line) override;
   void report(std::string_view line) override;

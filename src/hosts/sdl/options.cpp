@@ -90,7 +90,8 @@ std::string usage_text(UsageLayout layout) {
   // The help column starts past the longest option and its argument.
   std::size_t width = 0;
   for (const OptionRow& s : option_table) {
-    width = std::max(width, 2 + s.name.size() + (s.argument.empty() ? 0 : 1 + s.argument.size()) + 2);
+    width =
+        std::max(width, 2 + s.name.size() + (s.argument.empty() ? 0 : 1 + s.argument.size()) + 2);
   }
   for (const OptionRow& s : option_table) {
     std::string left = "  " + std::string(s.name);

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "hosts/sdl/picture_folder.h"
 #include "hosts/sdl/system.h"
 #include "recording/heading.h"
+#include "recording/playback.h"
 
 namespace hosts::sdl {
 
@@ -20,27 +22,17 @@ std::optional<Recording> open_recording(const std::string& record, const std::st
     return std::nullopt;
   }
   if (!replay.empty()) {
-    std::ifstream in(replay);
-    if (!in) {
-      std::fprintf(stderr, "voldram: cannot read the recording %s\n", replay.c_str());
-      return std::nullopt;
-    }
-    // Read whole, as it may be a pipe: its first line tells reduced flashing.
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    const std::string text = whole.str();
-    r.replay_calm = recording::heading_says_calm(std::string_view(text).substr(0, text.find('\n')));
-    std::istringstream script(text);
     recording::ScriptError error;
-    r.replay = recording::parse_script(script, error);
+    r.replay = recording::read_script_file(path_from_utf8(replay), error, &r.replay_calm);
     if (!r.replay) {
-      std::fprintf(stderr, "voldram: %s: line %d: %s: %s\n", replay.c_str(), error.line_number,
-                   error.line.c_str(), error.what.c_str());
-      return std::nullopt;
+      std::fprintf(stderr, "voldram: %s: %s\n", recording::quoted_text(replay).c_str(),
+                   recording::error_text(error).c_str());
+      if (error.newer_format) r.status = recording::astray_status;
+      return error.newer_format ? std::optional<Recording>(r) : std::nullopt;
     }
   }
   if (!record.empty()) {
-    r.record = std::fopen(record.c_str(), "w");
+    r.record = create_file(path_from_utf8(record));
     if (!r.record) {
       std::fprintf(stderr, "voldram: cannot write the recording %s\n", record.c_str());
       return std::nullopt;

@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
   // Read or made before the window opens, so that a bad file says so at once.
   auto recording = open_recording(options.record, options.replay);
   if (!recording) return usage_status;
+  if (recording->status != 0) return recording->status;
 
   std::error_code ec;
   const PictureFolderChoice pictures = choose_picture_folder(

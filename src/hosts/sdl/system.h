@@ -2,11 +2,16 @@
 // What the window host asks of the operating system beyond SDL; one form per
 // system, system_posix.cpp and system_windows.cpp, picked by the build.
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
 
 namespace hosts::sdl {
+
+// A new file at `path` (any letters the system allows), written in binary:
+// the same bytes on every system. Null when it cannot be made.
+std::FILE* create_file(const std::filesystem::path& path);
 
 // The local calendar time of `seconds`.
 std::tm local_time(std::time_t seconds);

@@ -8,6 +8,8 @@
 
 namespace hosts::sdl {
 
+std::FILE* create_file(const std::filesystem::path& path) { return std::fopen(path.c_str(), "wb"); }
+
 std::tm local_time(std::time_t seconds) {
   std::tm local{};
   localtime_r(&seconds, &local);

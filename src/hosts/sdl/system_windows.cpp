@@ -15,6 +15,8 @@
 
 namespace hosts::sdl {
 
+std::FILE* create_file(const std::filesystem::path& path) { return _wfopen(path.c_str(), L"wb"); }
+
 std::tm local_time(std::time_t seconds) {
   std::tm local{};
   localtime_s(&local, &seconds);

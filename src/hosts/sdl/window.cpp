@@ -153,6 +153,30 @@ void show_window(Window& w) {
   fit_frame(w);
 }
 
+// A replay's viewer: Space pauses, + and - change the speed, Right and
+// Left go to the next and the previous turn. True for a key it took.
+bool viewer_key(recording::Playback& playback, SDL_Keycode key) {
+  switch (key) {
+    case SDLK_SPACE: playback.toggle_pause(); return true;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: playback.faster(); return true;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: playback.slower(); return true;
+    case SDLK_RIGHT: playback.next_turn(); return true;
+    case SDLK_LEFT: playback.previous_turn(); return true;
+    default: return false;
+  }
+}
+
+// The window's title tells where a replay stands.
+void show_viewer_status(Window& w, recording::Playback& playback, std::string& shown) {
+  const std::string title = "Voldram - replay, " + recording::viewer_text(playback.status());
+  if (title == shown) return;
+  shown = title;
+  SDL_SetWindowTitle(w.window, title.c_str());
+}
+
 void toggle_fullscreen(Window& w) {
   w.fullscreen = !w.fullscreen;
   SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -215,10 +239,19 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   KeyInput input;
   SDL_StartTextInput();
 
-  std::thread([&game, &machine, &host] {
-    game(*machine);
+  std::thread([&game, &machine, &host, &playback] {
+    for (;;) {
+      try {
+        game(*machine);
+        break;
+      } catch (const recording::Restart&) {
+        // The viewer went back a turn: the recording again from its start.
+        playback->restart(*machine);
+      }
+    }
     host.exit_process(0);  // a game body that returns ends like the program
   }).detach();
+  std::string viewer_title;
 
   auto next_look = Clock::now();
   for (;;) {
@@ -238,8 +271,9 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
         case SDL_KEYDOWN:
           keys = true;
           if (playback) {
-            // A replay's viewer has Esc, to end it, and full screen.
+            // A replay's viewer has Esc, to end it, its own keys, and full screen.
             if (e.key.keysym.sym == SDLK_ESCAPE) end_process(gate, beeper, 0);
+            if (viewer_key(*playback, e.key.keysym.sym)) break;
             const KeyDownKind kind =
                 classify_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod).kind;
             if (kind == KeyDownKind::toggle_fullscreen) toggle_fullscreen(w);
@@ -313,6 +347,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     // window's first showing.
     if (w.shown && !w.framed && now - w.shown_at < frame_wait) fit_frame(w);
     bool presented = false;
+    if (playback && w.shown) show_viewer_status(w, *playback, viewer_title);
     if (w.shown) {
       const bool changed = refresh_frame(*presenter, machine->display);
       if (changed && hooks.changed) hooks.changed(*presenter);

@@ -25,7 +25,7 @@ configure_file(${PAGE}/manifest.webmanifest ${TO}/manifest.webmanifest COPYONLY)
 
 # Asked for under the build's name, and the rest as they are.
 set(named voldram.js voldram.wasm voldram-page.js voldram-pack.js voldram-gamepad.js voldram-offline.js
-    voldram-end.js voldram-flashing.js voldram-touch.js)
+    voldram-recording.js voldram-end.js voldram-flashing.js voldram-touch.js)
 set(plain index.html manifest.webmanifest ${icons})
 set(names "")
 foreach(p ${pictures})

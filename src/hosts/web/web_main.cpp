@@ -4,6 +4,10 @@
 
 #include <emscripten.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +19,9 @@
 #include "hosts/web/web_host.h"
 #include "main.h"
 #include "platform/machine.h"
+#include "recording/heading.h"
+#include "recording/playback.h"
+#include "recording/recorder.h"
 
 namespace {
 
@@ -22,17 +29,72 @@ namespace {
 // own. Set once before the game starts.
 struct PageGame {
   hosts::web::WebHost host;
+  std::unique_ptr<recording::Recorder> recorder;  // every game played here, into recording_file
+  std::unique_ptr<recording::Playback> playback;  // or a recording watched
   std::unique_ptr<platform::Machine> machine;
   hosts::web::PageFrame frame;
   std::string narration;
   hosts::web::PagePads pads;
+  std::string viewer_status;
+  bool replay_calm = false;  // the recording watched was made with reduced flashing
 };
 PageGame* page_game = nullptr;
 
+// A press for the game from the keyboard, the keypad or a pad: held by the
+// recorder until the game looks.
+void deliver(const platform::KeyPress& press) {
+  if (page_game->recorder) {
+    page_game->recorder->hold(press);
+  } else {
+    platform::deliver_press(page_game->machine->keyboard, press);
+  }
+}
+
 int deliver_pad(const platform::PadPresses& p) {
-  for (int i = 0; i < p.count; ++i)
-    platform::deliver_press(page_game->machine->keyboard, p.presses[static_cast<std::size_t>(i)]);
+  // A recording watched takes no presses of the viewer's.
+  if (page_game->playback) return 0;
+  for (int i = 0; i < p.count; ++i) deliver(p.presses[static_cast<std::size_t>(i)]);
   return p.count;
+}
+
+// Where the page's game is recorded as it goes, in the game's file system:
+// "Save recording" and "Copy link" read it there.
+constexpr const char* recording_file = "/voldram.rec";
+
+std::string recording_heading(bool calm) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
+  return std::string("Voldram " VOLDRAM_VERSION " recording, made on the page ") + text.data() +
+         std::string(calm ? recording::calm_heading : "");
+}
+
+// The game on the page's host: recorded, or a recording played back.
+// `replay` names the recording in the game's file system; the viewer may
+// start at a turn (`turn`, reached at full speed) and paused.
+void start_game(PageGame& game, const std::string& replay, int turn, bool paused, bool calm) {
+  if (replay.empty()) {
+    game.recorder = std::make_unique<recording::Recorder>(
+        game.host, std::fopen(recording_file, "w"), recording_heading(calm));
+    game.machine = std::make_unique<platform::Machine>(*game.recorder);
+    game.recorder->bind(*game.machine);
+    game.host.bind(game.recorder->inbox());
+    return;
+  }
+  recording::ScriptError error;
+  auto events = recording::read_script_file(replay, error, &game.replay_calm);
+  if (!events) {
+    game.host.report(recording::error_text(error));
+    game.host.exit_process(recording::astray_status);
+  }
+  game.playback = std::make_unique<recording::Playback>(game.host, std::move(*events));
+  game.machine = std::make_unique<platform::Machine>(*game.playback);
+  game.playback->bind(*game.machine);
+  game.host.bind(game.machine->keyboard);
+  game.playback->seek(turn);
+  if (paused) game.playback->toggle_pause();
 }
 
 }  // namespace
@@ -48,11 +110,11 @@ EMSCRIPTEN_KEEPALIVE int voldram_key_down(const char* key, int character, const 
                                       (modifiers & 4) != 0, (modifiers & 8) != 0};
   const auto down =
       hosts::web::classify_key_down(key, static_cast<char32_t>(character), code, mods);
-  if (down.kind == KeyDownKind::browser || !page_game) return 0;
-  const bool queues = down.kind == KeyDownKind::queue;
-  const platform::KeyPress press{queues, down.key};
+  // A recording watched takes only the viewer's keys, which the page handles.
+  if (down.kind == KeyDownKind::browser || !page_game || page_game->playback) return 0;
+  const platform::KeyPress press{down.kind == KeyDownKind::queue, down.key};
   platform::note_other_press(page_game->pads.line, press);
-  platform::deliver_press(page_game->machine->keyboard, press);
+  deliver(press);
   return 1;
 }
 
@@ -71,6 +133,29 @@ EMSCRIPTEN_KEEPALIVE int voldram_pad_axis(int pad, int axis, int value) {
 
 EMSCRIPTEN_KEEPALIVE void voldram_pad_gone(int pad) {
   if (page_game) hosts::web::page_pad_gone(page_game->pads, pad);
+}
+
+// The viewer's controls of a recording watched: 0 pause or go on, 1
+// faster, 2 slower, 3 the next turn. (The page goes a turn back by playing
+// the recording again from its start: it starts the game anew.)
+EMSCRIPTEN_KEEPALIVE void voldram_viewer(int control) {
+  if (!page_game || !page_game->playback) return;
+  auto& playback = *page_game->playback;
+  switch (control) {
+    case 0: playback.toggle_pause(); break;
+    case 1: playback.faster(); break;
+    case 2: playback.slower(); break;
+    case 3: playback.next_turn(); break;
+    default: break;
+  }
+}
+
+// Where a recording watched stands, "turn 3 of 40, 2x, paused"; empty for a
+// game played.
+EMSCRIPTEN_KEEPALIVE const char* voldram_viewer_status() {
+  if (!page_game || !page_game->playback) return "";
+  page_game->viewer_status = recording::viewer_text(page_game->playback->status());
+  return page_game->viewer_status.c_str();
 }
 
 // The screen's pixels when they changed since the last call, else null.
@@ -94,9 +179,10 @@ EMSCRIPTEN_KEEPALIVE const char* voldram_narration() {
   return text.c_str();
 }
 
-// 1 when closing the page now would lose a game in progress.
+// 1 when closing the page now would lose a game in progress; a recording
+// watched loses nothing.
 EMSCRIPTEN_KEEPALIVE int voldram_in_progress() {
-  return page_game && game::game_in_progress(*page_game->machine) ? 1 : 0;
+  return page_game && !page_game->playback && game::game_in_progress(*page_game->machine) ? 1 : 0;
 }
 
 // The "reduce flashing" switch, which the final stage's scenes read as they play.
@@ -108,13 +194,23 @@ EMSCRIPTEN_KEEPALIVE void voldram_set_calm(int calm) {
 
 int main(int argc, char** argv) {
   auto game = std::make_unique<PageGame>();
-  game->machine = std::make_unique<platform::Machine>(game->host);
-  game->host.bind(game->machine->keyboard);
-  // The page passes its switch as the program's argument.
-  game->machine->calm = argc > 1 && std::string_view(argv[1]) == "--calm";
+  // The page passes its switch and the recording to watch as the program's arguments.
+  bool calm = false;
+  bool paused = false;
+  std::string replay;
+  int turn = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--calm") calm = true;
+    if (arg == "--paused") paused = true;
+    if (arg == "--replay" && i + 1 < argc) replay = argv[++i];
+    if (arg == "--turn" && i + 1 < argc) turn = std::atoi(argv[++i]);
+  }
+  page_game = game.get();
+  start_game(*game, replay, turn, paused, calm);
+  game->machine->calm = calm || game->replay_calm;
   // The site's pack, which voldram-pack.js has put there.
   std::error_code ec;
   if (std::filesystem::is_directory("pack", ec)) game->machine->pack_folder = "pack";
-  page_game = game.get();
   run_program(*game->machine);
 }

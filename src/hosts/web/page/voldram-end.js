@@ -45,8 +45,15 @@ window.voldramEnd = (function () {
     show(how, line) {
       ended = true;
       stale = new Set(held);
-      document.getElementById('message-text').textContent = texts[how] || texts.error;
       const detail = document.getElementById('message-detail');
+      if (how === 'recording') {
+        // The recording's own line says what it stopped on.
+        document.getElementById('message-text').textContent =
+          'The recording cannot be played: ' + line;
+        line = '';
+      } else {
+        document.getElementById('message-text').textContent = texts[how] || texts.error;
+      }
       detail.textContent = line;
       detail.hidden = !line;
       document.getElementById('message').classList.add('shown');

@@ -237,14 +237,22 @@
     finish(code, how, line) {
       this.ended = true;
       this.endStatus = code;
+      // A recording that cannot be followed says why.
+      if (code === 3 && this.lastReport) {
+        how = 'recording';
+        line = this.lastReport;
+      }
       this.ending = how;
       window.voldramEnd.show(how, line);
     },
 
     // A line of the game's for the player, outside the screen ("map2.gif:
-    // File Not Found"): in the bar while the game goes on.
+    // File Not Found", a recording that cannot be followed): in the bar while
+    // the game goes on.
+    lastReport: null,
     report(line) {
       this.reports.push(line);
+      this.lastReport = line;
       status.textContent = line;
       console.warn('voldram: ' + line);
     },
@@ -410,11 +418,20 @@
     page.fail('This browser cannot run the game: it lacks WebAssembly. ' +
       'A recent Firefox, Chrome, Edge or Safari can run it.');
   } else {
-    const game = document.createElement('script');
-    game.src = voldramFile('voldram.js');
-    game.async = true;
-    game.onerror = () => page.fail(cannotLoad('voldram.js'));
-    document.body.append(game);
+    // Once the page's other scripts have run: they set the game's arguments
+    // and its files up before it starts.
+    const startGame = () => {
+      const game = document.createElement('script');
+      game.src = voldramFile('voldram.js');
+      game.async = true;
+      game.onerror = () => page.fail(cannotLoad('voldram.js'));
+      document.body.append(game);
+    };
+    if (document.readyState === 'loading') {
+      document.addEventListener('DOMContentLoaded', startGame);
+    } else {
+      startGame();
+    }
   }
 
   canvas.focus();
