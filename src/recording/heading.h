@@ -3,12 +3,19 @@
 // events: a recording made with reduced flashing says so, and plays back
 // with it wherever it is replayed.
 
+#include <ctime>
+#include <string>
 #include <string_view>
 
 namespace recording {
 
 // Ends the heading of a recording made with reduced flashing.
 inline constexpr std::string_view calm_heading = ", with reduced flashing";
+
+// A recording's heading, its first line after "# ": the program, where and
+// when (the host's local time) it was made, and whether with reduced flashing.
+// `place` is empty, or where it was made ("on the page").
+std::string recording_heading(const std::tm& local, std::string_view place, bool calm);
 
 // True when `first_line` (as written, "# " included) is such a heading.
 inline bool heading_says_calm(std::string_view first_line) {

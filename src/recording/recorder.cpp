@@ -36,8 +36,9 @@ void Recorder::hold(const platform::KeyPress& press) {
   inbox_.arrived.notify_all();
 }
 
-std::optional<platform::KeyPress> Recorder::take_held() {
+std::optional<platform::KeyPress> Recorder::take_held(std::uint32_t* seen) {
   const std::lock_guard guard(inbox_.lock);
+  if (seen) *seen = inbox_.presses;
   if (held_.empty()) return std::nullopt;
   const platform::KeyPress press = held_.front();
   held_.pop_front();
@@ -69,15 +70,8 @@ void Recorder::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) 
   std::optional<platform::KeyPress> press;
   for (;;) {
     std::uint32_t seen = 0;
-    {
-      const std::lock_guard guard(inbox_.lock);
-      if (!held_.empty()) {
-        press = held_.front();
-        held_.pop_front();
-        break;
-      }
-      seen = inbox_.presses;
-    }
+    press = take_held(&seen);
+    if (press) break;
     if (until && inner_.ticks() >= *until) {
       clock_ = std::max(clock_, *deadline);
       write("timeout");

@@ -59,7 +59,9 @@ class Recorder final : public platform::Host {
  private:
   void write(const std::string& line);
   void deliver(const platform::KeyPress& press, std::string_view verb);
-  std::optional<platform::KeyPress> take_held();
+  // The oldest press held, if any; `seen` takes the inbox's count of
+  // presses at the same moment, for a wait that follows.
+  std::optional<platform::KeyPress> take_held(std::uint32_t* seen = nullptr);
 
   platform::Host& inner_;
   std::FILE* file_;

@@ -1,6 +1,5 @@
 #include "hosts/sdl/recording_files.h"
 
-#include <array>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -42,12 +41,7 @@ std::optional<Recording> open_recording(const std::string& record, const std::st
 }
 
 std::string recording_heading(bool calm) {
-  const std::time_t now = std::time(nullptr);
-  const std::tm local = local_time(now);
-  std::array<char, 32> text{};
-  std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
-  return std::string("Voldram " VOLDRAM_VERSION " recording, made ") + text.data() +
-         (calm ? std::string(recording::calm_heading) : std::string());
+  return recording::recording_heading(local_time(std::time(nullptr)), "", calm);
 }
 
 }  // namespace hosts::sdl

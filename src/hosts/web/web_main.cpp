@@ -4,7 +4,6 @@
 
 #include <emscripten.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -65,10 +64,7 @@ std::string recording_heading(bool calm) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  std::array<char, 32> text{};
-  std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
-  return std::string("Voldram " VOLDRAM_VERSION " recording, made on the page ") + text.data() +
-         std::string(calm ? recording::calm_heading : "");
+  return recording::recording_heading(local, "on the page", calm);
 }
 
 // The game on the page's host: recorded, or a recording played back.
