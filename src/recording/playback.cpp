@@ -181,6 +181,9 @@ void Playback::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) 
     if (seek_to_ != 0 && turn_ >= seek_to_) seek_to_ = 0;
   }
   pace(std::chrono::microseconds(0));  // held here while paused
+  // A wait of the game's, though no time may pass: the host's moment to
+  // show or say the screen (the window's narration), as its own waits are.
+  inner_.pause(std::chrono::microseconds(0));
   const Cue cue = cue_for_block(feed_, deadline.has_value(),
                                 [this] { return screen_digest(machine_->display); }, {});
   switch (cue.kind) {
