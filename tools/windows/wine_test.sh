@@ -269,6 +269,10 @@ wm_pid=""
 # Unix root, which is the current drive).
 export XDG_PICTURES_DIR=$work/screenshots
 mkdir "$XDG_PICTURES_DIR"
+window_or_end() {
+  kill -0 "$game_pid" 2>/dev/null || return 0
+  window=$(xdotool search --onlyvisible --name '^Voldram' | head -1) && [ -n "$window" ]
+}
 RANDOM=16
 end=$((SECONDS + random_seconds))
 runs=0
@@ -280,10 +284,14 @@ while [ $SECONDS -lt $end ]; do
     for _ in $(seq 10); do batch+=("${keys[RANDOM % ${#keys[@]}]}"); done
     xdotool key --delay 30 "${batch[@]}" 2>/dev/null || true
   done
+  # The game may end by its own path at any moment, even while its window
+  # is looked for: that end is as good as the close.
   if kill -0 "$game_pid" 2>/dev/null; then
-    wait_for "the window after the random keys" 60 find_window
-    "$tool" close "$window"
-    wait_for_exit 60
+    wait_for "the window after the random keys" 60 window_or_end
+    if kill -0 "$game_pid" 2>/dev/null; then
+      "$tool" close "$window" || true
+      wait_for_exit 60
+    fi
   fi
   ended_with 0 "random keys, run $runs"
 done
