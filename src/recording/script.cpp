@@ -2,10 +2,10 @@
 
 #include "recording/heading.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 namespace recording {
@@ -166,51 +166,46 @@ bool parse_line(const std::string& line, std::deque<ScriptEvent>& events, std::s
   return false;
 }
 
-// One line of at most max_line_length bytes, without its end of line. False
-// at the end of the input; a longer line is cut there and `too_long` raised.
-bool read_line(std::streambuf& in, std::string& line, bool& too_long, std::uintmax_t& bytes) {
+// One line of at most max_line_length bytes from `text` at `at`, without its
+// end of line. False at the end of the text; a longer line is cut there and
+// `too_long` raised.
+bool read_line(std::string_view text, std::size_t& at, std::string& line, bool& too_long) {
   line.clear();
   too_long = false;
-  for (;;) {
-    const int c = in.sbumpc();
-    if (c == std::char_traits<char>::eof()) {
-      if (line.empty()) return false;
-      break;
-    }
-    ++bytes;
-    if (c == '\n') break;
-    if (line.size() == max_line_length) {
-      too_long = true;
-      return true;
-    }
-    line.push_back(static_cast<char>(c));
+  if (at >= text.size()) return false;
+  const std::size_t end = std::min(text.find('\n', at), text.size());
+  if (end - at > max_line_length) {
+    line.assign(text.substr(at, max_line_length));
+    at += max_line_length;
+    too_long = true;
+    return true;
   }
+  line.assign(text.substr(at, end - at));
+  at = end == text.size() ? end : end + 1;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 
 }  // namespace
 
-std::optional<std::deque<ScriptEvent>> parse_script(std::istream& in, ScriptError& error,
+std::optional<std::deque<ScriptEvent>> parse_script(std::string_view text, ScriptError& error,
                                                     bool* made_calm) {
   std::deque<ScriptEvent> events;
-  std::streambuf* buffer = in.rdbuf();
-  if (buffer == nullptr) return events;
   std::string line;
-  std::uintmax_t bytes = 0;
+  std::size_t at = 0;
   bool too_long = false;
   int number = 0;
   const auto fail = [&](std::string what) {
     error = ScriptError{number, line, std::move(what)};
     return std::nullopt;
   };
-  while (read_line(*buffer, line, too_long, bytes)) {
+  while (read_line(text, at, line, too_long)) {
     ++number;
     if (number == 1 && made_calm) *made_calm = heading_says_calm(line);
     if (too_long) {
       return fail("the line goes on past " + std::to_string(max_line_length) + " characters");
     }
-    if (bytes > max_script_bytes) {
+    if (at > max_script_bytes) {
       return fail("the script goes on past " + std::to_string(max_script_bytes >> 20) + " MiB");
     }
     // A line of blanks alone is a blank line too.
@@ -239,25 +234,29 @@ std::optional<std::deque<ScriptEvent>> parse_script(std::istream& in, ScriptErro
   return events;
 }
 
-std::optional<std::deque<ScriptEvent>> read_script_file(const std::filesystem::path& path,
-                                                        ScriptError& error, bool* made_calm) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  const auto refuse = [&error](std::string what) {
-    error = ScriptError{0, "", std::move(what)};
+std::optional<std::deque<ScriptEvent>> parse_recording(std::string_view text, ScriptError& error,
+                                                       bool* made_calm) {
+  auto events = parse_script(text, error, made_calm);
+  if (events && events->empty()) {
+    error = ScriptError{0, "", "holds no events, not a recording"};
     return std::nullopt;
-  };
-  if (ec || !std::filesystem::exists(status)) return refuse("no such file");
-  if (std::filesystem::is_directory(status)) return refuse("a folder, not a recording");
-  // A pipe may bring a script; a device (/dev/null, /dev/zero) never does.
-  if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_fifo(status)) {
-    return refuse("not a plain file, not a recording");
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return refuse("cannot be read");
-  auto events = parse_script(in, error, made_calm);
-  if (events && events->empty()) return refuse("holds no events, not a recording");
   return events;
+}
+
+std::string read_script_text(std::FILE* in) {
+  std::string text;
+  if (in == nullptr) return text;
+  std::array<char, 64 * 1024> chunk{};
+  // One byte past the most a script may hold, so that the parser refuses it.
+  while (text.size() <= max_script_bytes) {
+    const std::size_t want =
+        std::min<std::size_t>(chunk.size(), max_script_bytes + 1 - text.size());
+    const std::size_t got = std::fread(chunk.data(), 1, want, in);
+    text.append(chunk.data(), got);
+    if (got < want) break;
+  }
+  return text;
 }
 
 std::string error_text(const ScriptError& error) {

@@ -22,9 +22,9 @@
 // bounded (max_line_length, max_events, max_script_bytes).
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,10 +69,19 @@ struct ScriptError {
 // Parses a whole script; on the first bad line returns nothing and fills
 // `error`. Given `made_calm`, sets it when the first line is the heading of
 // a recording made with reduced flashing, which plays back with it.
-std::optional<std::deque<ScriptEvent>> parse_script(std::istream& in, ScriptError& error,
+std::optional<std::deque<ScriptEvent>> parse_script(std::string_view text, ScriptError& error,
                                                     bool* made_calm = nullptr);
 
-// Reads and parses the script in a file. Refuses what is not a plain file
+// parse_script for a recording: one that holds no events is refused.
+std::optional<std::deque<ScriptEvent>> parse_recording(std::string_view text, ScriptError& error,
+                                                       bool* made_calm = nullptr);
+
+// What `in` holds, read to its end but no further than one byte past the
+// most a script may hold, so that the parser refuses a longer one.
+std::string read_script_text(std::FILE* in);
+
+// Reads and parses the recording in a file (script_file.cpp: file streams,
+// which the page leaves out). Refuses what is not a plain file or a pipe,
 // and a file that holds no events, as not a recording.
 std::optional<std::deque<ScriptEvent>> read_script_file(const std::filesystem::path& path,
                                                         ScriptError& error,

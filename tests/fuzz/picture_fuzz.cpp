@@ -54,9 +54,8 @@ struct Outcome {
 // skipped pixels.
 Outcome run(const std::function<void(platform::Machine&)>& body) {
   // The key that ends a fatal error report.
-  std::istringstream script("key Enter\n");
   recording::ScriptError error;
-  auto events = recording::parse_script(script, error);
+  auto events = recording::parse_script("key Enter\n", error);
   std::ostringstream trace;
   hosts::headless::ScriptOptions options;
   options.trace = &trace;

@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   recording::ScriptError error;
-  auto events = recording::parse_script(in, error);
+  auto events =
+      recording::parse_script(std::string_view(reinterpret_cast<const char*>(data), size), error);
   if (!events) {
     if (!fit_for_a_terminal(recording::error_text(error))) std::abort();
     return 0;

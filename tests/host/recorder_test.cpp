@@ -102,9 +102,8 @@ TEST(Recorder, AGamePlayedReplaysToTheSameReadings) {
   }
   EXPECT_EQ(lines_starting(text, "screen "), 3) << text;
 
-  std::ifstream in(file);
   recording::ScriptError error;
-  auto events = recording::parse_script(in, error);
+  auto events = recording::read_script_file(file, error);
   ASSERT_TRUE(events) << error.line << ": " << error.what;
   std::ostringstream err;
   hosts::headless::ScriptOptions options;

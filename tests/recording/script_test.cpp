@@ -23,8 +23,7 @@ using namespace recording;
 namespace {
 
 std::optional<std::deque<ScriptEvent>> parse(const std::string& text, ScriptError& error) {
-  std::istringstream in(text);
-  return parse_script(in, error);
+  return parse_script(text, error);
 }
 
 }  // namespace

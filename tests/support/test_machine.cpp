@@ -11,9 +11,8 @@ using namespace hosts::headless;
 using namespace recording;
 
 TestMachine::TestMachine(std::string_view script, std::string_view start_time) {
-  std::istringstream in{std::string(script)};
   ScriptError error;
-  auto events = parse_script(in, error);
+  auto events = parse_script(script, error);
   if (!events)
     throw std::invalid_argument("bad test script line: " + error.line + ": " + error.what);
   ScriptOptions options;

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   // plays with it.
   bool made_calm = false;
   auto events = script_path ? recording::read_script_file(*script_path, error, &made_calm)
-                            : parse_script(std::cin, error, &made_calm);
+                            : parse_script(recording::read_script_text(stdin), error, &made_calm);
   calm = calm || made_calm;
   if (!events) {
     std::cerr << "voldram-replay: "

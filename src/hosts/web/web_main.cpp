@@ -80,7 +80,10 @@ void start_game(PageGame& game, const std::string& replay, int turn, bool paused
     return;
   }
   recording::ScriptError error;
-  auto events = recording::read_script_file(replay, error, &game.replay_calm);
+  std::FILE* file = std::fopen(replay.c_str(), "rb");
+  const std::string text = recording::read_script_text(file);
+  if (file != nullptr) std::fclose(file);
+  auto events = recording::parse_recording(text, error, &game.replay_calm);
   if (!events) {
     game.host.report(recording::error_text(error));
     game.host.exit_process(recording::astray_status);
