@@ -31,8 +31,8 @@ const pictureFiles = readdirSync(join(site, 'pictures')).filter((n) => n.endsWit
 const rows = [
   ['voldram.js', [join(site, 'voldram.js')]],
   ['voldram.wasm', [join(site, 'voldram.wasm')]],
-  ['the page\'s own files', ['index.html', 'voldram-page.js', 'voldram-offline.js',
-    'service-worker.js', 'manifest.webmanifest'].map((f) => join(site, f))],
+  ['the page\'s own files', ['index.html', 'voldram-page.js', 'service-worker.js',
+    'manifest.webmanifest'].map((f) => join(site, f))],
   ['icons', ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png'].map((f) => join(site, f))],
   [`pictures (${pictureFiles.length} GIFs)`, pictureFiles],
 ];
@@ -116,12 +116,18 @@ try {
   const first = [];
   const title = [];
   const pageParts = [];
-  // Taken in turns, so that the machine's moods fall on both alike.
-  for (let i = 0; i < runs; ++i) {
+  // One load of each first, not counted: the servers have then compressed
+  // every file once. Then taken in turns, so that the machine's moods fall
+  // on both alike.
+  for (let i = -1; i < runs; ++i) {
     floorFirst.push(await load(floorServer.url,
       (p) => p.waitForFunction(() => window.floorFrameAt !== undefined, { polling: 5 }),
       () => window.floorFrameAt));
     const t = await loadGame(null);
+    if (i < 0) {
+      floorFirst.pop();
+      continue;
+    }
     first.push(t[0]);
     title.push(t[1]);
     pageParts.push(t.slice(2));

@@ -2,7 +2,7 @@
 // headless Chromium through puppeteer-core, the game's state on the page, the
 // canvas's pixels, and snapshots of the headless runner as RGB pixels.
 import { execFileSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, extname, join, normalize } from 'node:path';
@@ -23,8 +23,19 @@ const compressed = new Set(['.html', '.js', '.wasm', '.webmanifest']);
 
 // Serves the files of `root` as any static web host does, with no special
 // headers; with `gzip`, the page's code compressed for browsers that take
-// it, as most hosts do. Resolves to { url, close }.
+// it, as most hosts do: each file compressed once and kept, so that a
+// load does not wait for this one-threaded server to compress it again.
+// Resolves to { url, close }.
 export function serve(root, { gzip = false } = {}) {
+  const compressedCache = new Map();  // file → { mtimeMs, body }
+  const compress = (file, body) => {
+    const { mtimeMs } = statSync(file);
+    const kept = compressedCache.get(file);
+    if (kept && kept.mtimeMs === mtimeMs) return kept.body;
+    const made = gzipSync(body);
+    compressedCache.set(file, { mtimeMs, body: made });
+    return made;
+  };
   const server = createServer((req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
@@ -41,7 +52,7 @@ export function serve(root, { gzip = false } = {}) {
     }
     const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
     if (gzip && compressed.has(extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      body = gzipSync(body);
+      body = compress(file, body);
       headers['Content-Encoding'] = 'gzip';
     }
     headers['Content-Length'] = body.length;

@@ -917,9 +917,12 @@ test('a whole campaign recorded in the window fits a link of 8 KB and plays on t
   await otherWatched.page.close();
 });
 
+// VOLDRAM_PAGE_TESTS=REGEX runs only the tests whose names match.
+const only = process.env.VOLDRAM_PAGE_TESTS ? new RegExp(process.env.VOLDRAM_PAGE_TESTS) : null;
+const chosen = tests.filter((t) => !only || only.test(t.name));
 let failed = 0;
 try {
-  for (const t of tests) {
+  for (const t of chosen) {
     const started = Date.now();
     try {
       await t.body();
@@ -933,5 +936,5 @@ try {
   await browser.close();
   await server.close();
 }
-console.log(failed ? `${failed} of ${tests.length} page tests failed` : `all ${tests.length} page tests passed`);
+console.log(failed ? `${failed} of ${chosen.length} page tests failed` : `all ${chosen.length} page tests passed`);
 process.exit(failed ? 1 : 0);

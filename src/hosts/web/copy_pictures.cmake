@@ -1,4 +1,7 @@
-# cmake -DFROM=DIR [-DPACK=DIR] -DICONS=DIR -DPAGE=PAGE_DIR -DTO=SITE -P copy_pictures.cmake:
+# cmake -DFROM=DIR [-DPACK=DIR] -DICONS=DIR -DPAGE=PAGE_DIR -DGAME_SOURCE=src/game -DTO=SITE
+#   -P copy_pictures.cmake:
+# writes the page's scripts, in the order they run, as one SITE/voldram-page.js
+# (one request, and the page's parser pauses once), and
 # copies the GIF pictures into SITE/pictures, the pack's pictures into
 # SITE/pack with the list pictures.txt (empty without a pack) and the app's
 # icons into SITE, and writes SITE/index.html with the pictures' names, the
@@ -23,9 +26,24 @@ foreach(i ${icons})
 endforeach()
 configure_file(${PAGE}/manifest.webmanifest ${TO}/manifest.webmanifest COPYONLY)
 
+# voldram-end.js first: the page's script shows the end through it.
+set(page_scripts voldram-end.js voldram-page.js voldram-pack.js voldram-gamepad.js
+    voldram-recording.js voldram-flashing.js voldram-touch.js voldram-offline.js)
+set(script "")
+foreach(s ${page_scripts})
+  file(READ ${PAGE}/${s} part)
+  string(APPEND script "// ${s}\n${part}\n")
+endforeach()
+file(WRITE ${TO}/voldram-page.js.new "${script}")
+file(RENAME ${TO}/voldram-page.js.new ${TO}/voldram-page.js)
+foreach(s ${page_scripts})
+  if(NOT s STREQUAL voldram-page.js)
+    file(REMOVE ${TO}/${s})
+  endif()
+endforeach()
+
 # Asked for under the build's name, and the rest as they are.
-set(named voldram.js voldram.wasm voldram-page.js voldram-pack.js voldram-gamepad.js voldram-offline.js
-    voldram-recording.js voldram-end.js voldram-flashing.js voldram-touch.js)
+set(named voldram.js voldram.wasm voldram-page.js)
 set(plain index.html manifest.webmanifest ${icons})
 set(names "")
 foreach(p ${pictures})
@@ -75,7 +93,16 @@ foreach(f ${plain})
 endforeach()
 string(APPEND files "\n")
 
+# The picture the game shows first, as the game names it.
+file(STRINGS ${GAME_SOURCE}/campaign.h title REGEX "title_picture = \"")
+string(REGEX REPLACE ".*title_picture = \"([^\"]+)\".*" "\\1" title "${title}")
+list(FIND pictures "${title}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the title's picture '${title}' is not among the pictures of ${FROM}")
+endif()
+
 file(READ ${PAGE}/index.html page)
+string(REPLACE "@TITLE@" "${title}" page "${page}")
 string(REPLACE "/* @PICTURES@ */" "${names}" page "${page}")
 string(REPLACE "@BUILD@" "${build}" page "${page}")
 file(SIZE ${TO}/voldram.wasm game_bytes)

@@ -25,6 +25,11 @@ EM_ASYNC_JS(void, page_wait, (double ms, int keys), {
   await Module.page.wait(ms, keys !== 0);
 });
 
+// Whether the game may read the file now (1), or must wait for it in page_file_wanted.
+EM_JS(int, page_file_ready, (const char* name), {
+  return Module.page.fileReady(UTF8ToString(name)) ? 1 : 0;
+});
+
 // Until the page has fetched the file into the game's file system, or
 // found that it cannot.
 EM_ASYNC_JS(void, page_file_wanted, (const char* name), {
@@ -96,7 +101,8 @@ void WebHost::beep() { page_beep(); }
 
 void WebHost::file_wanted(std::string_view name) {
   const std::string terminated(name);
-  page_file_wanted(terminated.c_str());
+  // A picture already there costs no round through the browser.
+  if (page_file_ready(terminated.c_str()) == 0) page_file_wanted(terminated.c_str());
 }
 
 void WebHost::pause(std::chrono::microseconds length) {

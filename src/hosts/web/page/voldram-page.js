@@ -153,10 +153,12 @@
       }
     },
 
+    // Drawn at the next frame, as the game goes on until it waits: a frame
+    // drawn now would show the screen before the game has painted it.
     open() {
       this.shown = true;
       status.textContent = '';
-      this.draw();
+      this.redraw();
     },
 
     // The live region: one paragraph a line of the game's narration. A
@@ -183,15 +185,20 @@
       while (rows.length > lines.length) rows[rows.length - 1].remove();
     },
 
+    // Whether the game may read its file `name` now: it is in the file
+    // system, or it is none of the site's pictures. Else the game waits in
+    // fileWanted.
+    fileReady(name) {
+      const ready = !voldramPictures.includes(name) || inFiles.has(name);
+      if (ready) fetchTheRest();
+      return ready;
+    },
+
     // The game's file `name` once it is in the file system: the pictures
     // arrive in the background, and a read of one waits for it.
     fileWanted(name) {
-      if (!voldramPictures.includes(name)) return Promise.resolve();
-      const arrived = fetchPicture(name, 'high').then(() => { this.filesArrived = true; });
-      if (!backgroundStarted) {
-        backgroundStarted = true;
-        arrived.then(fetchTheRest);
-      }
+      const arrived = fetchPicture(name, 'high');
+      arrived.then(fetchTheRest);
       return arrived;
     },
 
@@ -335,26 +342,45 @@
   // in the background one after another, so that they do not share the
   // link with it, and a picture the game reads before its turn jumps the
   // queue. A picture that cannot be had is missing for the game too.
+  // The title's picture, asked for by the page's first lines, has arrived
+  // by the time the game wants it, and is in the file system before the game
+  // starts: the first frame does not wait for the game to ask.
   const pictureArrivals = new Map();
+  const inFiles = new Set();     // in the game's file system
+  const arrivedEarly = new Map();  // arrived before the file system was there
+  let filesThere = false;
+  function putPicture(name, bytes) {
+    Module.FS.writeFile(name, bytes);
+    inFiles.add(name);
+    page.filesArrived = true;
+  }
   function fetchPicture(name, priority) {
     if (!pictureArrivals.has(name)) {
-      pictureArrivals.set(name, fetch(voldramFile('pictures/' + encodeURIComponent(name)), { priority })
+      const asked = name === voldramTitle ? voldramEarly.title
+        : fetch(voldramFile('pictures/' + encodeURIComponent(name)), { priority });
+      pictureArrivals.set(name, asked
         .then(async (r) => {
-          if (r.ok) Module.FS.writeFile(name, new Uint8Array(await r.arrayBuffer()));
+          if (!r.ok) return;
+          const bytes = new Uint8Array(await r.arrayBuffer());
+          if (filesThere) putPicture(name, bytes); else arrivedEarly.set(name, bytes);
         }).catch((e) => console.warn(`${name}: ${e.message}`)));
     }
     return pictureArrivals.get(name);
   }
+  fetchPicture(voldramTitle, 'high');
   let backgroundStarted = false;
   async function fetchTheRest() {
+    if (backgroundStarted) return;
+    backgroundStarted = true;
     for (const name of voldramPictures) await fetchPicture(name, 'low');
     performance.mark('voldram-pictures-fetched');
   }
 
   // The game's code with its progress shown: voldram.wasm compiled as it
-  // streams in, and its bytes counted on a second branch of the stream.
-  async function fetchGame(imports) {
-    const r = await fetch(voldramFile('voldram.wasm'));
+  // streams in, from the moment the page starts, and its bytes counted on a
+  // second branch of the stream.
+  async function compileGame() {
+    const r = await voldramEarly.game;
     if (!r.ok) throw new Error(`HTTP ${r.status}`);
     const [compiled, counted] = r.body.tee();
     const counting = (async () => {
@@ -368,9 +394,11 @@
       }
     })();
     const source = new Response(compiled, { headers: { 'Content-Type': 'application/wasm' } });
-    const [result] = await Promise.all([WebAssembly.instantiateStreaming(source, imports), counting]);
-    return result;
+    const [module] = await Promise.all([WebAssembly.compileStreaming(source), counting]);
+    return module;
   }
+  const compiling = typeof WebAssembly === 'object' ? compileGame() : null;
+  compiling?.catch(() => {});  // said when the game asks for its code
 
   function showProgress(got, total) {
     if (total > 0) {
@@ -388,7 +416,8 @@
     arguments: calmSwitch.checked ? ['--calm'] : [],
     locateFile: (name) => voldramFile(name),
     instantiateWasm(imports, receive) {
-      fetchGame(imports).then((r) => receive(r.instance, r.module), (e) => {
+      compiling.then((module) => WebAssembly.instantiate(module, imports)
+        .then((instance) => [instance, module])).then(([instance, module]) => receive(instance, module), (e) => {
         console.error(`voldram.wasm: ${e.message}`);
         page.fail(e instanceof WebAssembly.CompileError ? 'The game could not be loaded: ' +
           'voldram.wasm arrived damaged. Try again.' : cannotLoad('voldram.wasm'));
@@ -397,6 +426,9 @@
     },
     preRun: [() => {
       performance.mark('voldram-game-loaded');
+      filesThere = true;
+      for (const [name, bytes] of arrivedEarly) putPicture(name, bytes);
+      arrivedEarly.clear();
       loadingText.textContent = 'Loading the pictures…';
     }],
     onRuntimeInitialized: () => { page.running = true; },
