@@ -144,7 +144,10 @@
         this.frames += 1;
         // The first frame that shows the game's pictures, not the black of
         // the screen before the first has arrived.
-        if (this.firstFrameAt === null && this.filesArrived) this.firstFrameAt = performance.now();
+        if (this.firstFrameAt === null && this.filesArrived) {
+          this.firstFrameAt = performance.now();
+          showTabIcon();
+        }
       }
       if (this.waits > 0) loading.hidden = true;
       if (this.waitingForKeys && this.drawnWait !== this.waits) {
@@ -211,6 +214,7 @@
     fail(what) {
       if (this.failed || this.ended) return;
       this.failed = true;
+      showTabIcon();
       loading.hidden = true;
       status.textContent = '';
       document.getElementById('message-text').textContent = what;
@@ -281,6 +285,16 @@
       return taken;
     },
   };
+
+  // The tab's icon, asked for once the game shows (or cannot start), so that
+  // on a slow link it does not share the line with the game's code.
+  function showTabIcon() {
+    const icon = document.getElementById('tab-icon');
+    if (icon.getAttribute('href') !== 'icon-192.png') {
+      icon.type = 'image/png';
+      icon.setAttribute('href', 'icon-192.png');
+    }
+  }
 
   // Browsers start sound only after the player has done something.
   function startAudio() {
