@@ -11,9 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 build=build-fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLDRAM_FUZZ=ON \
-  -DVOLDRAM_SANITIZE=fuzzer-no-link,address,undefined >/dev/null
-cmake --build "$build" -j "$(nproc)" --target script_fuzz pictures
+bash tools/fuzz-build.sh script_fuzz pictures
 
 # New inputs go to a scratch corpus, so the seeds in the tree stay as they are.
 work=$(mktemp -d)

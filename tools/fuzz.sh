@@ -9,9 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 build=build-fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLDRAM_FUZZ=ON \
-  -DVOLDRAM_SANITIZE=fuzzer-no-link,address,undefined >/dev/null
-cmake --build "$build" -j "$(nproc)" --target picture_fuzz
+bash tools/fuzz-build.sh picture_fuzz
 
 # New inputs go to a scratch corpus, so the seeds in the tree stay as they are.
 work=$(mktemp -d)
