@@ -26,6 +26,7 @@ windows=(
   g++-mingw-w64-x86-64-posix  # the cross compiler whose threads build std::thread
   libz-mingw-w64-dev          # zlib for Windows, under libpng
   dpkg-dev zip                # apt-get source unpacks Debian's sources; the zip
+  libgtest-dev                # GoogleTest's sources, built for the Windows tests
 )
 windows_tests=(
   wine64 xvfb xauth xdotool jwm   # the Windows program under Wine on a virtual X display
