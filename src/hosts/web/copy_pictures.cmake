@@ -29,7 +29,9 @@ configure_file(${PAGE}/manifest.webmanifest ${TO}/manifest.webmanifest COPYONLY)
 # voldram-end.js first: the page's script shows the end through it.
 set(page_scripts voldram-end.js voldram-page.js voldram-pack.js voldram-gamepad.js
     voldram-recording.js voldram-flashing.js voldram-touch.js voldram-offline.js)
-set(script "")
+# All of it runs as the page starts: the first line asks Chromium to compile
+# it whole, beside the loading, not each function at its first call.
+set(script "//# allFunctionsCalledOnLoad\n")
 foreach(s ${page_scripts})
   file(READ ${PAGE}/${s} part)
   string(APPEND script "// ${s}\n${part}\n")

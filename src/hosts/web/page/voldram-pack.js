@@ -7,7 +7,7 @@
   if (typeof Module !== 'object') return;
   // A plain picture name: nothing outside pack/ is ever asked for.
   const plain = /^[A-Za-z0-9_-]+\.gif$/i;
-  const listed = fetch(voldramFile('pack/pictures.txt')).then(async (r) => {
+  const listed = voldramEarly.pack.then(async (r) => {
     if (!r.ok) return [];
     const names = (await r.text()).split('\n').map((l) => l.replace(/#.*/, '').trim())
       .filter((n) => plain.test(n));

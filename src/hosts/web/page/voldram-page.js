@@ -464,20 +464,14 @@
     page.fail('This browser cannot run the game: it lacks WebAssembly. ' +
       'A recent Firefox, Chrome, Edge or Safari can run it.');
   } else {
-    // Once the page's other scripts have run: they set the game's arguments
-    // and its files up before it starts.
-    const startGame = () => {
-      const game = document.createElement('script');
-      game.src = voldramFile('voldram.js');
-      game.async = true;
-      game.onerror = () => page.fail(cannotLoad('voldram.js'));
-      document.body.append(game);
-    };
-    if (document.readyState === 'loading') {
-      document.addEventListener('DOMContentLoaded', startGame);
-    } else {
-      startGame();
-    }
+    // Asked for now, not at the end of the page. It runs in a task of its
+    // own, so after the rest of the site's voldram-page.js: the page's other
+    // parts, which set the game's arguments and files up before it starts.
+    const game = document.createElement('script');
+    game.src = voldramFile('voldram.js');
+    game.async = true;
+    game.onerror = () => page.fail(cannotLoad('voldram.js'));
+    document.body.append(game);
   }
 
   canvas.focus();
