@@ -17,11 +17,7 @@ pictures=$(realpath "$5")
 source "$(dirname "$0")/x_session.sh"
 window_state() { look; }
 
-if ! compgen -G "$pictures/*.gif" >/dev/null; then
-  if [ "${CI:-}" = "true" ]; then fail "no pictures in $pictures"; fi
-  echo "SKIP: no pictures in $pictures"
-  exit $skip
-fi
+need_pictures "$pictures"
 cd "$pictures"
 
 commands=$work/pad.commands

@@ -29,6 +29,14 @@ exec 4>&1  # for failures met inside a poll, whose output is hidden
 fail() { echo "FAIL: $*" >&4; exit 1; }
 window_state() { echo "not looked at"; }
 
+# The test needs the game's pictures in DIR: skipped without them, failed in CI.
+need_pictures() {
+  compgen -G "$1/*.gif" >/dev/null && return
+  if [ "${CI:-}" = "true" ]; then fail "no pictures in $1"; fi
+  echo "SKIP: no pictures in $1"
+  exit $skip
+}
+
 # A display number of its own: Xvfb picks a free one and writes it to fd 3.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!

@@ -32,6 +32,14 @@ function noErrors(errors) {
   if (errors.length) fail(`the page reported errors:\n  ${errors.join('\n  ')}`);
 }
 
+// Each key pressed once the game has settled after the one before.
+async function pressEach(page, ...keys) {
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+}
+
 // The page's end messages, by the ending the game gives.
 const endings = {
   won: 'You won: the enemy\u2019s fortress has fallen.',
@@ -97,10 +105,7 @@ test('Ctrl+C gives the break, a key then ends the game with the end shown on the
   const snaps = replaySnapshots(replay, pictures, 'key Space\nkey Space\ntype 12\nkey Ctrl+C\nsnap break\n');
   const { page, errors } = await openPage(browser, url);
   await settled(page);
-  await page.keyboard.press('Space');
-  await settled(page);
-  await page.keyboard.press('Space');
-  await settled(page);
+  await pressEach(page, 'Space', 'Space');
   await page.keyboard.type('12');
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyC');
@@ -125,10 +130,7 @@ test('Ctrl+C gives the break, a key then ends the game with the end shown on the
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   const again = await settled(page);
   if (again.ended || !again.shown) fail('Enter on Play again did not start the game');
-  await page.keyboard.press('Space');
-  await settled(page);
-  await page.keyboard.press('Space');
-  await settled(page);
+  await pressEach(page, 'Space', 'Space');
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyC');
   await page.keyboard.up('Control');
@@ -356,10 +358,7 @@ test('while the tab is hidden the game\'s pauses hold, and go on once it shows',
   const snaps = replaySnapshots(replay, pictures, 'key Space\nkey Space\ntype 12\nkey Ctrl+C\nsnap break\n');
   const { page, errors } = await openPage(browser, url);
   await settled(page);
-  await page.keyboard.press('Space');
-  await settled(page);
-  await page.keyboard.press('Space');
-  await settled(page);
+  await pressEach(page, 'Space', 'Space');
   await page.keyboard.type('12');
   const visibility = (state) => page.evaluate((v) => {
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => v });
@@ -457,10 +456,7 @@ if (pack) {
       const { page, errors } = await openPage(browser, copied.url);
       await settled(page);
       await expectScreen(page, snaps.title, 'the title, the game\'s own');
-      await page.keyboard.press('Space');
-      await settled(page);
-      await page.keyboard.press('Space');
-      await settled(page);
+      await pressEach(page, 'Space', 'Space');
       await expectScreen(page, snaps.battle, 'the first battle screen, the pack\'s');
       noErrors(errors);
       await page.close();
@@ -537,15 +533,9 @@ test('closing the page asks first in a game, not on the title, after a break or 
   await settled(page);
   await reload('on the first map', true);
   const toTheBreak = async () => {
-    for (const k of ['Space', 'Space']) {
-      await page.keyboard.press(k);
-      await settled(page);
-    }
+    await pressEach(page, 'Space', 'Space');
     await reload('on the battle screen', true);
-    for (const k of ['Space', 'Space']) {
-      await page.keyboard.press(k);
-      await settled(page);
-    }
+    await pressEach(page, 'Space', 'Space');
     await page.keyboard.down('Control');
     await page.keyboard.press('KeyC');
     await page.keyboard.up('Control');
