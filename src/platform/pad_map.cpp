@@ -2,6 +2,11 @@
 
 namespace platform {
 
+PadButton unknown_pad_button(int button) {
+  constexpr PadButton first[] = {PadButton::a, PadButton::b, PadButton::x, PadButton::y};
+  return button >= 0 && button < 4 ? first[button] : PadButton::other;
+}
+
 namespace {
 
 constexpr std::uint32_t bit(PadButton b) { return 1u << static_cast<unsigned>(b); }

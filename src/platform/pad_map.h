@@ -34,6 +34,10 @@ enum class PadButton : std::uint8_t {
 };
 inline constexpr int pad_button_count = 16;
 
+// A button of a pad without a known layout, by its number: the first four
+// are A, B, X and Y, the rest `other`.
+PadButton unknown_pad_button(int button);
+
 // What a control does.
 enum class PadAction : std::uint8_t {
   proceed,   // a press that types nothing: leaves a waiting screen

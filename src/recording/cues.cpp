@@ -26,6 +26,13 @@ Cue pop_as(ScriptFeed& feed, CueKind kind) {
   return cue;
 }
 
+// Where the next event past the leading snaps stands.
+std::size_t first_after_snaps(const ScriptFeed& feed) {
+  std::size_t i = 0;
+  while (i < feed.events.size() && feed.events[i].kind == EventKind::snap) ++i;
+  return i;
+}
+
 void write_snaps(ScriptFeed& feed, const SnapWriter& snap) {
   while (!feed.events.empty() && feed.events.front().kind == EventKind::snap) {
     if (snap) snap(feed.events.front().name);
@@ -36,8 +43,7 @@ void write_snaps(ScriptFeed& feed, const SnapWriter& snap) {
 }  // namespace
 
 Cue cue_for_clock(ScriptFeed& feed, const SnapWriter& snap) {
-  std::size_t i = 0;
-  while (i < feed.events.size() && feed.events[i].kind == EventKind::snap) ++i;
+  const std::size_t i = first_after_snaps(feed);
   if (i == feed.events.size()) return Cue{feed.clocked ? CueKind::ended : CueKind::none, {}, ""};
   const ScriptEvent& next = feed.events[i];
   switch (next.kind) {
@@ -56,8 +62,7 @@ Cue cue_for_clock(ScriptFeed& feed, const SnapWriter& snap) {
 Cue cue_for_file(ScriptFeed& feed, std::string_view name,
                  const std::function<std::uint64_t()>& digest, const SnapWriter& snap) {
   if (!feed.files) return Cue{};  // made before recordings named their files
-  std::size_t i = 0;
-  while (i < feed.events.size() && feed.events[i].kind == EventKind::snap) ++i;
+  const std::size_t i = first_after_snaps(feed);
   // A recording cut short: the next block ends it.
   if (i == feed.events.size()) return Cue{};
   const ScriptEvent& next = feed.events[i];

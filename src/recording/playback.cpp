@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 #include "platform/machine.h"
 #include "platform/timing.h"
@@ -82,13 +81,9 @@ void Playback::restart(platform::Machine& machine) {
     turn_ = 0;
     restart_ = false;
   }
-  const auto fresh = std::make_unique<platform::Display>();
-  for (std::size_t i = 0; i < fresh->framebuffer.bytes.size(); ++i) {
-    platform::store_byte(machine.display.framebuffer.bytes[i], fresh->framebuffer.bytes[i]);
-  }
-  for (std::size_t i = 0; i < fresh->palette.components.size(); ++i) {
-    platform::store_byte(machine.display.palette.components[i], fresh->palette.components[i]);
-  }
+  // The display as a new machine has it: every byte zero.
+  for (std::uint8_t& b : machine.display.framebuffer.bytes) platform::store_byte(b, 0);
+  for (std::uint8_t& b : machine.display.palette.components) platform::store_byte(b, 0);
   machine.display.write_index = 0;
   machine.display.component = 0;
   machine.display.graphics_mode = false;

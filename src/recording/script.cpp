@@ -244,19 +244,23 @@ std::optional<std::deque<ScriptEvent>> parse_recording(std::string_view text, Sc
   return events;
 }
 
-std::string read_script_text(std::FILE* in) {
+std::string read_bounded_script(const std::function<std::size_t(char*, std::size_t)>& read_some) {
   std::string text;
-  if (in == nullptr) return text;
   std::array<char, 64 * 1024> chunk{};
-  // One byte past the most a script may hold, so that the parser refuses it.
   while (text.size() <= max_script_bytes) {
     const std::size_t want =
         std::min<std::size_t>(chunk.size(), max_script_bytes + 1 - text.size());
-    const std::size_t got = std::fread(chunk.data(), 1, want, in);
+    const std::size_t got = read_some(chunk.data(), want);
     text.append(chunk.data(), got);
     if (got < want) break;
   }
   return text;
+}
+
+std::string read_script_text(std::FILE* in) {
+  if (in == nullptr) return {};
+  return read_bounded_script(
+      [in](char* buffer, std::size_t n) { return std::fread(buffer, 1, n, in); });
 }
 
 std::string error_text(const ScriptError& error) {

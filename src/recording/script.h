@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,8 +77,13 @@ std::optional<std::deque<ScriptEvent>> parse_script(std::string_view text, Scrip
 std::optional<std::deque<ScriptEvent>> parse_recording(std::string_view text, ScriptError& error,
                                                        bool* made_calm = nullptr);
 
-// What `in` holds, read to its end but no further than one byte past the
-// most a script may hold, so that the parser refuses a longer one.
+// What a source holds, read to its end but no further than one byte past
+// the most a script may hold, so that the parser refuses a longer one.
+// `read_some(buffer, n)` reads up to n bytes and gives how many it read;
+// fewer than n is the end.
+std::string read_bounded_script(const std::function<std::size_t(char*, std::size_t)>& read_some);
+
+// read_bounded_script from a C stream.
 std::string read_script_text(std::FILE* in);
 
 // Reads and parses the recording in a file (script_file.cpp: file streams,

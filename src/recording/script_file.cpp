@@ -1,7 +1,5 @@
 #include "recording/script.h"
 
-#include <algorithm>
-#include <array>
 #include <fstream>
 #include <system_error>
 
@@ -24,13 +22,10 @@ std::optional<std::deque<ScriptEvent>> read_script_file(const std::filesystem::p
   // A stream opened by path, so that Windows takes names past its code page.
   std::ifstream in(path, std::ios::binary);
   if (!in) return refuse("cannot be read");
-  std::string text;
-  std::array<char, 64 * 1024> chunk{};
-  while (text.size() <= max_script_bytes && in) {
-    const auto want = std::min<std::size_t>(chunk.size(), max_script_bytes + 1 - text.size());
-    in.read(chunk.data(), static_cast<std::streamsize>(want));
-    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-  }
+  const std::string text = read_bounded_script([&in](char* buffer, std::size_t n) {
+    in.read(buffer, static_cast<std::streamsize>(n));
+    return static_cast<std::size_t>(in.gcount());
+  });
   return parse_recording(text, error, made_calm);
 }
 

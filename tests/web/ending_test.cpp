@@ -34,6 +34,12 @@ TEST(PageEnding, ToldFromTheGamesOwnAccount) {
        Ending::error,
        "lose1.gif: File not found (error 53)"},
       {{}, 1, Ending::error, ""},
+      // A recording watched that the game cannot follow: its report says why.
+      {{"trace: picture intro1.gif", "report: line 12: \"key Space\": the game reads a line here"},
+       3,
+       Ending::recording,
+       ""},
+      {{}, 3, Ending::error, ""},
   };
   for (const EndingCase& c : cases) {
     EndingWatch watch;
@@ -45,6 +51,13 @@ TEST(PageEnding, ToldFromTheGamesOwnAccount) {
     EXPECT_EQ(watch.fatal_report, c.fatal_report);
   }
   EXPECT_EQ(ending_name(Ending::broken_off), "broken-off");
+  EXPECT_EQ(ending_name(Ending::recording), "recording");
+  // The end's line: the recording's report, or the fatal error's.
+  EndingWatch astray;
+  watch_report(astray, "map2.gif: File Not Found");
+  watch_report(astray, "line 12: the game reads a line here");
+  EXPECT_EQ(ending_line(astray, ending_of(astray, 3)), "line 12: the game reads a line here");
+  EXPECT_EQ(ending_line(astray, ending_of(astray, 1)), "");
 }
 
 }  // namespace

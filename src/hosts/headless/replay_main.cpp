@@ -11,16 +11,13 @@
 // newer than this program's, each with one line on standard error; 2 for
 // unusable arguments, script lines or files that are not scripts.
 
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "hosts/headless/script_host.h"
 #include "main.h"
 #include "platform/machine.h"
-#include "recording/heading.h"
 
 namespace {
 

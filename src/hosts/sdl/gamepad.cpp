@@ -108,11 +108,6 @@ PadButton pad_button_of(SDL_GameControllerButton b) {
   }
 }
 
-PadButton pad_button_of_unknown(int button) {
-  constexpr PadButton first[] = {PadButton::a, PadButton::b, PadButton::x, PadButton::y};
-  return button >= 0 && button < 4 ? first[button] : PadButton::other;
-}
-
 bool on_pad_event(Gamepads& g, const SDL_Event& e, const PressSink& sink) {
   switch (e.type) {
     case SDL_JOYDEVICEADDED: open_pad(g, e.jdevice.which); return false;
@@ -136,9 +131,10 @@ bool on_pad_event(Gamepads& g, const SDL_Event& e, const PressSink& sink) {
     case SDL_JOYBUTTONUP: {
       Gamepad* pad = plugged(g, e.jbutton.which);
       if (pad == nullptr || pad->controller != nullptr) return false;
-      return send(platform::pad_button(g.line, pad->state, pad_button_of_unknown(e.jbutton.button),
-                                       e.jbutton.state == SDL_PRESSED),
-                  sink);
+      return send(
+          platform::pad_button(g.line, pad->state, platform::unknown_pad_button(e.jbutton.button),
+                               e.jbutton.state == SDL_PRESSED),
+          sink);
     }
     case SDL_JOYHATMOTION: {
       Gamepad* pad = plugged(g, e.jhat.which);

@@ -35,7 +35,5 @@ PressSink noted_by_pads(Gamepads& g, PressSink sink);
 
 // The pad mapping's buttons for SDL's controller buttons.
 platform::PadButton pad_button_of(SDL_GameControllerButton b);
-// And for a joystick of unknown layout: its first buttons.
-platform::PadButton pad_button_of_unknown(int button);
 
 }  // namespace hosts::sdl

@@ -1,8 +1,6 @@
 #include "hosts/sdl/recording_files.h"
 
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "hosts/sdl/picture_folder.h"
 #include "hosts/sdl/system.h"

@@ -47,22 +47,22 @@ void end_process_now(int status) {
   std::_Exit(status);
 }
 
-std::filesystem::path system_pictures_folder() {
+namespace {
+
+// One of the user's folders the system names (CSIDL_*); empty when it has none.
+std::filesystem::path known_folder(int folder) {
   std::array<wchar_t, MAX_PATH> path{};
-  if (SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, path.data()) !=
-      S_OK) {
+  if (SHGetFolderPathW(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path.data()) != S_OK) {
     return {};
   }
   return std::filesystem::path(path.data());
 }
 
-std::filesystem::path system_config_folder() {
-  std::array<wchar_t, MAX_PATH> path{};
-  if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path.data()) != S_OK) {
-    return {};
-  }
-  return std::filesystem::path(path.data());
-}
+}  // namespace
+
+std::filesystem::path system_pictures_folder() { return known_folder(CSIDL_MYPICTURES); }
+
+std::filesystem::path system_config_folder() { return known_folder(CSIDL_APPDATA); }
 
 // A GUI program started by double-click has no standard error at all; one
 // started from a command line that catches its output has a file or a pipe,

@@ -1,5 +1,7 @@
 #include "hosts/web/ending.h"
 
+#include "recording/playback.h"
+
 namespace hosts::web {
 
 namespace {
@@ -23,10 +25,17 @@ void watch_report(EndingWatch& watch, std::string_view line) {
 }
 
 Ending ending_of(const EndingWatch& watch, int status) {
+  if (status == recording::astray_status && !watch.last_report.empty()) return Ending::recording;
   if (watch.fatal || status != 0) return Ending::error;
   if (watch.broken_off) return Ending::broken_off;
   if (watch.defeated) return Ending::lost;
   return Ending::won;
+}
+
+std::string_view ending_line(const EndingWatch& watch, Ending ending) {
+  if (ending == Ending::recording) return watch.last_report;
+  if (ending == Ending::error) return watch.fatal_report;
+  return {};
 }
 
 std::string_view ending_name(Ending ending) {
@@ -35,6 +44,7 @@ std::string_view ending_name(Ending ending) {
     case Ending::lost: return "lost";
     case Ending::broken_off: return "broken-off";
     case Ending::error: return "error";
+    case Ending::recording: return "recording";
   }
   return "error";
 }

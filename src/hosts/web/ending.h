@@ -8,7 +8,9 @@
 
 namespace hosts::web {
 
-enum class Ending { won, lost, broken_off, error };
+// `recording`: a recording watched that the game cannot follow (the
+// playback's status), said by its last report line.
+enum class Ending { won, lost, broken_off, error, recording };
 
 struct EndingWatch {
   bool broken_off = false;   // the command input's break
@@ -26,7 +28,12 @@ void watch_report(EndingWatch& watch, std::string_view line);
 
 Ending ending_of(const EndingWatch& watch, int status);
 
-// The word the page's script reads: "won", "lost", "broken-off" or "error".
+// The line the page shows under the end's message: the fatal error's report
+// line, or the report of a recording that cannot be followed; else empty.
+std::string_view ending_line(const EndingWatch& watch, Ending ending);
+
+// The word the page's script reads: "won", "lost", "broken-off", "error" or
+// "recording".
 std::string_view ending_name(Ending ending);
 
 }  // namespace hosts::web

@@ -41,8 +41,7 @@ PadButton page_pad_button(int index, bool standard) {
                ? standard_buttons[static_cast<std::size_t>(index)]
                : PadButton::other;
   }
-  constexpr PadButton first[] = {PadButton::a, PadButton::b, PadButton::x, PadButton::y};
-  return index < 4 ? first[index] : PadButton::other;
+  return platform::unknown_pad_button(index);
 }
 
 platform::PadPresses page_pad_button_change(PagePads& p, int pad, int index, bool standard,

@@ -117,7 +117,8 @@ void WebHost::exit_process(int status) {
   // with the status kept there, and the game stays suspended.
   const Ending how = ending_of(ending_, status);
   const std::string name(ending_name(how));
-  page_ended(status, name.c_str(), how == Ending::error ? ending_.fatal_report.c_str() : "");
+  const std::string line(ending_line(ending_, how));
+  page_ended(status, name.c_str(), line.c_str());
   for (;;) page_stop();
 }
 

@@ -248,11 +248,6 @@
     finish(code, how, line) {
       this.ended = true;
       this.endStatus = code;
-      // A recording that cannot be followed says why.
-      if (code === 3 && this.lastReport) {
-        how = 'recording';
-        line = this.lastReport;
-      }
       this.ending = how;
       window.voldramEnd.show(how, line);
     },
@@ -260,10 +255,8 @@
     // A line of the game's for the player, outside the screen ("map2.gif:
     // File Not Found", a recording that cannot be followed): in the bar while
     // the game goes on.
-    lastReport: null,
     report(line) {
       this.reports.push(line);
-      this.lastReport = line;
       status.textContent = line;
       console.warn('voldram: ' + line);
     },

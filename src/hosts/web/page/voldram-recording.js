@@ -70,7 +70,6 @@
 
   document.getElementById('copy-link').addEventListener('click', async () => {
     const link = await page.recordingLink();
-    page.copiedLink = link;
     try {
       await navigator.clipboard.writeText(link);
       status.textContent = 'Link copied (' + link.length + ' characters)';
@@ -166,9 +165,9 @@
     for (; now < wanted; ++now) faster();
     for (; now > wanted; --now) slower();
   });
+  const keys = { ' ': () => control(0), '+': faster, '=': faster, '-': slower,
+    ArrowRight: () => control(3), ArrowLeft: previous };
   window.addEventListener('keydown', (e) => {
-    const keys = { ' ': () => control(0), '+': faster, '=': faster, '-': slower,
-      ArrowRight: () => control(3), ArrowLeft: previous };
     const act = keys[e.key];
     if (!act || e.ctrlKey || e.altKey || e.metaKey) return;
     e.preventDefault();
