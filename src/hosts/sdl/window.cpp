@@ -174,7 +174,7 @@ void show_viewer_status(Window& w, recording::Playback& playback, std::string& s
   const std::string title = "Voldram - replay, " + recording::viewer_text(playback.status());
   if (title == shown) return;
   shown = title;
-  SDL_SetWindowTitle(w.window, title.c_str());
+  set_window_title(w.title_note, w.window, title);
 }
 
 void toggle_fullscreen(Window& w) {

@@ -11,8 +11,18 @@ void show_title_note(TitleNote& note, SDL_Window* window, std::string_view text,
                      std::chrono::steady_clock::duration length) {
   // A second note replaces the first, over the same title.
   if (note.base.empty()) note.base = SDL_GetWindowTitle(window);
+  note.text = text;
   note.until = now + length;
   SDL_SetWindowTitle(window, noted_title(note.base, text).c_str());
+}
+
+void set_window_title(TitleNote& note, SDL_Window* window, std::string_view title) {
+  if (note.base.empty()) {
+    SDL_SetWindowTitle(window, std::string(title).c_str());
+    return;
+  }
+  note.base = title;
+  SDL_SetWindowTitle(window, noted_title(note.base, note.text).c_str());
 }
 
 void expire_title_note(TitleNote& note, SDL_Window* window,

@@ -16,6 +16,7 @@ inline constexpr auto warning_note_length = std::chrono::seconds(12);
 
 struct TitleNote {
   std::string base;  // the title without the note; empty while no note shows
+  std::string text;  // the note
   std::chrono::steady_clock::time_point until{};
 };
 
@@ -27,6 +28,10 @@ std::string noted_title(std::string_view base, std::string_view note);
 void show_title_note(TitleNote& note, SDL_Window* window, std::string_view text,
                      std::chrono::steady_clock::time_point now,
                      std::chrono::steady_clock::duration length = title_note_length);
+
+// Sets the window's title; while a note shows, the title under it, so that
+// the note's end shows this one.
+void set_window_title(TitleNote& note, SDL_Window* window, std::string_view title);
 
 // Puts the title back once the note's time is over.
 void expire_title_note(TitleNote& note, SDL_Window* window,
