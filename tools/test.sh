@@ -25,11 +25,14 @@ stop_background() {
 }
 trap stop_background EXIT
 # LOG COMMAND...: started in a session of its own (so that it can be stopped
-# whole), niced; its process id is in $started.
+# whole), niced; its process id is in $started. Where the kernel groups each
+# session for the scheduler (autogroup), the group is niced too: else the
+# new session takes half the cores whatever its processes' nice.
 beside() {
   local log=$1
   shift
-  setsid nice -n 19 "$@" >"$log" 2>&1 </dev/null &
+  setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null || true; exec nice -n 19 "$@"' \
+    beside "$@" >"$log" 2>&1 </dev/null &
   started=$!
   background+=("$started")
 }
