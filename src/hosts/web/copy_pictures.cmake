@@ -30,11 +30,16 @@ configure_file(${PAGE}/manifest.webmanifest ${TO}/manifest.webmanifest COPYONLY)
 set(page_scripts voldram-end.js voldram-page.js voldram-pack.js voldram-gamepad.js
     voldram-recording.js voldram-flashing.js voldram-touch.js voldram-offline.js)
 # All of it runs as the page starts: the first line asks Chromium to compile
-# it whole, beside the loading, not each function at its first call.
+# it whole, beside the loading, not each function at its first call. The
+# comments and the indents stay at home: on a slow link each kilobyte is
+# about 5 ms more before the first frame. (No script of the page has a
+# string that runs over lines.)
 set(script "//# allFunctionsCalledOnLoad\n")
 foreach(s ${page_scripts})
   file(READ ${PAGE}/${s} part)
-  string(APPEND script "// ${s}\n${part}\n")
+  string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" part "\n${part}")
+  string(REGEX REPLACE "\n[ \t]+" "\n" part "${part}")
+  string(APPEND script "${part}\n")
 endforeach()
 file(WRITE ${TO}/voldram-page.js.new "${script}")
 file(RENAME ${TO}/voldram-page.js.new ${TO}/voldram-page.js)
