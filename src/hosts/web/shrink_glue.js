@@ -3,7 +3,8 @@
 // arguments and variables inside functions; never a name the page or the
 // game's EM_JS code can see), with the parser and the name mangler that
 // emscripten itself ships and uses: on a slow link each kilobyte is about
-// 5 ms more before the first frame. The compile hint stays the first line.
+// 5 ms more before the first frame. The first line, the compile hint of
+// compile_hint.js, stays first.
 // Where emscripten's copy lacks them the script is left as it is.
 'use strict';
 
@@ -21,8 +22,9 @@ try {
   process.exit(0);
 }
 
-const hint = '//# allFunctionsCalledOnLoad\n';
 const source = fs.readFileSync(file, 'utf8');
+// Comments do not survive the printing: the hint is carried over as it came.
+const hint = source.startsWith('//#') ? source.slice(0, source.indexOf('\n') + 1) : '';
 const tree = terser.AST_Node.from_mozilla_ast(acorn.parse(source, { ecmaVersion: 2021 }));
 tree.figure_out_scope();
 tree.compute_char_frequency({});
