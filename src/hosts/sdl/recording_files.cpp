@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "hosts/sdl/picture_folder.h"
+#include "platform/picture_folder.h"
 #include "hosts/sdl/system.h"
 #include "recording/heading.h"
 #include "recording/playback.h"

@@ -1,10 +1,10 @@
-#include "hosts/sdl/picture_folder.h"
+#include "platform/picture_folder.h"
 
 #include <algorithm>
 #include <string_view>
 #include <system_error>
 
-namespace hosts::sdl {
+namespace platform {
 
 namespace fs = std::filesystem;
 
@@ -53,7 +53,7 @@ PictureFolderChoice choose_picture_folder(const std::string& given, const fs::pa
   std::vector<fs::path> candidates{current};
   if (!executable_dir.empty()) {
     candidates.push_back(executable_dir / "pictures");
-    candidates.push_back((executable_dir / installed).lexically_normal());
+    if (!installed.empty()) candidates.push_back((executable_dir / installed).lexically_normal());
   }
   for (const fs::path& folder : candidates) {
     choice.looked.push_back(folder);
@@ -76,4 +76,4 @@ std::string looked_line(const PictureFolderChoice& choice) {
   return line;
 }
 
-}  // namespace hosts::sdl
+}  // namespace platform
