@@ -200,7 +200,7 @@ TEST(Replay, ScriptRunningOutWhileTheGameWaitsExits3WithLastPng) {
   const fs::path snaps = scratch.path / "made" / "here";
   // No pictures in this folder: each is reported, and the waits come all the same.
   const Outcome run = replay(scratch, scratch.path, "key Enter\n",
-                            {"--trace", "--snapshots", snaps.string(), "--pictures", "."});
+                             {"--trace", "--snapshots", snaps.string(), "--pictures", "."});
   EXPECT_EQ(run.status, 3);
   const auto lines = lines_of(run.out);
   ASSERT_FALSE(lines.empty());
@@ -398,8 +398,9 @@ TEST(Replay, HelpAndVersionAnswerAndEndAt0) {
     std::string first_line;
   } cases[] = {
       {"--version", "voldram-replay 1.0"},
-      {"--help", "usage: voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--calm] "
-                 "[--start-time HH:MM:SS.CC] [--pictures DIR] [--pack DIR]"},
+      {"--help",
+       "usage: voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--calm] "
+       "[--start-time HH:MM:SS.CC] [--pictures DIR] [--pack DIR]"},
   };
   for (const auto& c : cases) {
     Scratch scratch;

@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
   pack = from_start(pack);
   fs::current_path(folder.folder, ec);
   if (ec) {
-    std::cerr << "voldram-replay: cannot use the pictures folder " << platform::utf8_of(folder.folder)
-              << ": " << ec.message() << '\n';
+    std::cerr << "voldram-replay: cannot use the pictures folder "
+              << platform::utf8_of(folder.folder) << ": " << ec.message() << '\n';
     return usage_status;
   }
   if (!folder.found) std::cerr << "voldram-replay: " << platform::looked_line(folder) << '\n';

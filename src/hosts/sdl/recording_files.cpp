@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "platform/picture_folder.h"
 #include "hosts/sdl/system.h"
+#include "platform/picture_folder.h"
 #include "recording/heading.h"
 #include "recording/playback.h"
 

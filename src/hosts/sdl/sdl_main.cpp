@@ -12,13 +12,13 @@
 #include "checker/picture_check.h"
 #include "hosts/sdl/message_box.h"
 #include "hosts/sdl/options.h"
-#include "platform/picture_folder.h"
 #include "hosts/sdl/recording_files.h"
 #include "hosts/sdl/settings.h"
 #include "hosts/sdl/system.h"
 #include "hosts/sdl/window.h"
 #include "main.h"
 #include "platform/machine.h"
+#include "platform/picture_folder.h"
 
 namespace {
 
