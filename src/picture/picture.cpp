@@ -158,7 +158,7 @@ BlockResult show_image(Machine& m, PictureSession& s, float frame_delay) {
   note_image(s, offset, image, local_table);
   if (!s.screen_prepared) {
     prepare_screen(m, s);
-    platform::picture_painted(m, s.file_name);
+    platform::picture_painted(m, s.file_name, s.file.from_pack);
   }
   upload_palette(m, s);
   if (decode_image(m, s, image, frame_delay) == DecodeResult::end_of_image)
@@ -216,6 +216,7 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay, Picture
   m.host.file_wanted(file_name);
   const int opened = platform::open_game_file(m.host, s.file, file_name, m.pack_folder);
   if (opened == platform::error_file_not_found) {
+    platform::picture_missing(m, s.file_name);
     loader_message(m, s, "File Not Found");
     return;
   }
@@ -225,6 +226,7 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay, Picture
   const bool found = probe_finds_picture(s);
   check_file(m, s);
   if (!found) {
+    platform::picture_missing(m, s.file_name);
     loader_message(m, s, "File Not Found");
     return;
   }
