@@ -131,9 +131,16 @@ game_pid=$!
 wait_for "the replay's window" 120 find_window
 xdotool key 9 Return 1 Return
 wait_for "the replay's last screen" 300 "$tool" shows "$window" "$work/snaps/last.png"
+# F2, the window's own key: the last screen, a battle's command line, said
+# again in full, the menu and the whole instruction with it.
+instructions() { [ "$(grep -c '^Type a command from 1 to 6 and press Enter.$' "$work/narration")" -eq "$1" ]; }
+wait_for "the first instruction" 60 instructions 1
+xdotool key F2
+wait_for "F2's whole screen again" 60 instructions 2
 xdotool key Escape
 wait_for_exit 60
 ended_with 0 "Esc in a replay"
+[ "$(grep -c '^Chose command:$' "$work/narration")" -eq 2 ] || fail "F2 did not say the menu again"
 # Each picture's line once as it is shown, then the text written over it.
 narrated() { grep -qxF -- "$1" "$work/narration" || fail "not narrated: '$1': $(head -n 30 "$work/narration")"; }
 narrated "Map. Stage 1: the desert outpost."
