@@ -264,14 +264,18 @@ play_section() {
 }
 
 install_step() {
-  need cmake gzip git
+  need cmake gzip
   local source=$1 clone=$work/clone
   # The clone's files as a fresh clone holds them (what git tracks, with no
   # build folder), taken from the working tree so that changes not yet
-  # committed are tested too.
+  # committed are tested too; from a source tree that is no checkout, all
+  # of it but the build folders.
   mkdir "$clone"
-  git -C "$source" ls-files -z | (cd "$source" && tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
-    tar -C "$clone" -xf - || fail "copying the clone's files"
+  if command -v git >/dev/null && git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$source" ls-files -z | (cd "$source" && tar --null -T - --ignore-failed-read -cf - 2>/dev/null)
+  else
+    tar -C "$source" --exclude='./build*' -cf - .
+  fi | tar -C "$clone" -xf - || fail "copying the clone's files"
   # The play command, as the README gives it (with --version, so that the
   # game ends at once), in the clone's own build folder as a player runs it.
   (cd "$clone" && VOLDRAM_NO_INSTALL=1 bash tools/play.sh --version) \
