@@ -185,8 +185,10 @@ wait_for "the flashing warning's box" 120 test -f "$work/dialog/shown"
 box_says "Voldram: flashing" \
   "The final stage flashes the whole screen in bright colours. Press F9 in the game to reduce flashing." ||
   fail "the flashing warning's box: $(cat "$work/dialog/shown")"
-grep -qx "flashing-warning-shown=yes" "$settings" || fail "the warning was not kept as given: $(cat "$settings")"
+[ ! -e "$settings" ] || ! grep -q "flashing-warning-shown=yes" "$settings" ||
+  fail "the warning was kept as given while its box was open"
 close_box
+wait_for "the warning kept as given once its box closed" 60 grep -qx "flashing-warning-shown=yes" "$settings"
 find_warned() {
   window=$(xdotool search --onlyvisible --name '^Voldram - flashing ahead: F9 reduces it$' | head -1) &&
     [ -n "$window" ]

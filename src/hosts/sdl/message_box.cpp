@@ -18,23 +18,23 @@ bool wants_message_box() {
 
 namespace {
 
-void show_box(Uint32 kind, std::string_view title, std::string_view text) {
-  if (!wants_message_box()) return;
+bool show_box(Uint32 kind, std::string_view title, std::string_view text) {
+  if (!wants_message_box()) return false;
   const std::string shown_title(title);
   const std::string shown(text);
   // Fails at once where there is no display to show it on: standard error
   // has said it already.
-  SDL_ShowSimpleMessageBox(kind, shown_title.c_str(), shown.c_str(), nullptr);
+  return SDL_ShowSimpleMessageBox(kind, shown_title.c_str(), shown.c_str(), nullptr) == 0;
 }
 
 }  // namespace
 
-void show_error_box(std::string_view title, std::string_view text) {
-  show_box(SDL_MESSAGEBOX_ERROR, title, text);
+bool show_error_box(std::string_view title, std::string_view text) {
+  return show_box(SDL_MESSAGEBOX_ERROR, title, text);
 }
 
-void show_info_box(std::string_view title, std::string_view text) {
-  show_box(SDL_MESSAGEBOX_INFORMATION, title, text);
+bool show_info_box(std::string_view title, std::string_view text) {
+  return show_box(SDL_MESSAGEBOX_INFORMATION, title, text);
 }
 
 void report_start_failure(std::string_view line) {

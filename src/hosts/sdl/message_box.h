@@ -15,11 +15,12 @@ inline constexpr const char* no_message_box_variable = "VOLDRAM_NO_MESSAGE_BOX";
 bool wants_message_box();
 
 // An error box titled `title` with `text`, when wants_message_box(); returns
-// when the player closes it. Works before SDL is started and after it ends.
-void show_error_box(std::string_view title, std::string_view text);
+// when the player closes it, true when a box was shown. Works before SDL is
+// started and after it ends.
+bool show_error_box(std::string_view title, std::string_view text);
 
 // The same as an information box.
-void show_info_box(std::string_view title, std::string_view text);
+bool show_info_box(std::string_view title, std::string_view text);
 
 // The boxes' titles; the text is the line of standard error, without the
 // program's name ("intro1.gif: Illegal function call (error 5)").

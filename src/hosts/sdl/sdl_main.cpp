@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -60,10 +61,11 @@ int check_pictures(const std::string& dir) {
 }
 
 // Reduced flashing from the settings file (or --calm for this run, or the
-// recording to replay), and on the first start the flashing warning.
+// recording to replay), and on the first start the flashing warning: kept
+// as given once the player has closed its box or answered its note.
 void start_with_settings(WindowStart& start, bool calm_option) {
   const fs::path file = settings_path(system_config_folder());
-  Settings settings = load_settings(file);
+  auto settings = std::make_shared<Settings>(load_settings(file));
   auto save = [file](const Settings& s) {
     std::string error;
     if (!save_settings(file, s, error)) {
@@ -71,16 +73,23 @@ void start_with_settings(WindowStart& start, bool calm_option) {
                    error.c_str());
     }
   };
-  if (!settings.warned) {
-    settings.warned = true;
-    save(settings);
+  if (!settings->warned) {
     start.first_note = flashing_note;
-    show_info_box(flashing_title, flashing_warning);
+    if (show_info_box(flashing_title, flashing_warning)) {
+      settings->warned = true;
+      save(*settings);
+    } else {
+      start.held_note = flashing_held_note;
+      start.held_note_seen = [settings, save] {
+        settings->warned = true;
+        save(*settings);
+      };
+    }
   }
-  start.calm = calm_option || settings.calm || start.recording.replay_calm;
-  start.calm_switched = [settings, save](bool calm) mutable {
-    settings.calm = calm;
-    save(settings);
+  start.calm = calm_option || settings->calm || start.recording.replay_calm;
+  start.calm_switched = [settings, save](bool calm) {
+    settings->calm = calm;
+    save(*settings);
   };
 }
 
@@ -132,6 +141,7 @@ int main(int argc, char** argv) {
   start.fullscreen = options.fullscreen;
   start.recording = std::move(*recording);
   start.narrate = options.narrate;
+  start.notes = options.notes;
   start_with_settings(start, options.calm);
   run_window_host(
       [&looked, &pack](platform::Machine& m) {
