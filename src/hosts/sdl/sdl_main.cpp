@@ -69,8 +69,8 @@ void start_with_settings(WindowStart& start, bool calm_option) {
   auto save = [file](const Settings& s) {
     std::string error;
     if (!save_settings(file, s, error)) {
-      std::fprintf(stderr, "voldram: cannot keep the settings in %s: %s\n", utf8_of(file).c_str(),
-                   error.c_str());
+      report_failure(not_saved_title,
+                     "voldram: cannot keep the settings in " + utf8_of(file) + ": " + error);
     }
   };
   if (!settings->warned) {
@@ -93,10 +93,21 @@ void start_with_settings(WindowStart& start, bool calm_option) {
   };
 }
 
+// A recording dropped onto the program, which the system passes as the only
+// argument: a plain file is taken as a recording to replay, so that one that
+// cannot be played says why.
+std::vector<std::string_view> with_dropped_file(std::vector<std::string_view> args) {
+  if (args.size() != 1 || args[0].empty() || args[0].starts_with("-")) return args;
+  std::error_code ec;
+  if (!fs::is_regular_file(path_from_utf8(args[0]), ec)) return args;
+  return {"--replay", args[0]};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::vector<std::string_view> args =
+      with_dropped_file(std::vector<std::string_view>(argv + 1, argv + argc));
   const ParsedOptions parsed = parse_options(args);
   switch (parsed.outcome) {
     case OptionsOutcome::help:
@@ -125,8 +136,9 @@ int main(int argc, char** argv) {
   if (recording->status != 0) return recording->status;
 
   std::error_code ec;
-  const PictureFolderChoice pictures = choose_picture_folder(
-      options.pictures, fs::current_path(ec), executable_dir(), VOLDRAM_INSTALLED_PICTURES);
+  const PictureFolderChoice pictures =
+      choose_picture_folder(options.pictures, fs::current_path(ec), executable_dir(),
+                            installed_pictures(VOLDRAM_INSTALLED_PICTURES));
   if (!pictures.folder.empty()) fs::current_path(pictures.folder, ec);
   if (ec) {
     report_start_failure("voldram: cannot use the pictures folder " + utf8_of(pictures.folder) +
@@ -135,7 +147,9 @@ int main(int argc, char** argv) {
   }
   const std::string looked = pictures.found ? std::string() : looked_line(pictures);
   // A player without a terminal would see only "File Not Found" screens.
-  if (!looked.empty()) show_error_box(no_pictures_title, looked);
+  if (!looked.empty()) {
+    show_error_box(no_pictures_title, looked + "\n\n" + std::string(no_pictures_advice()));
+  }
 
   WindowStart start;
   start.fullscreen = options.fullscreen;
@@ -147,7 +161,10 @@ int main(int argc, char** argv) {
       [&looked, &pack](platform::Machine& m) {
         m.pack_folder = pack;
         // Said once the window is there: with no display, that is all there is to say.
-        if (!looked.empty()) m.host.report(looked);
+        if (!looked.empty()) {
+          m.host.report(looked);
+          m.host.report(no_pictures_advice());
+        }
         run_program(m);
       },
       {}, start);

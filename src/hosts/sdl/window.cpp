@@ -94,7 +94,7 @@ void check_display() {
   }
   close_beeper(beeper);
   // A failure's last report is why the game stopped (the fatal error's line).
-  if (status != 0 && !reported.empty()) show_error_box(stopped_title, reported);
+  if (status != 0 && !reported.empty()) show_error_box(stopped_title, stopped_text(reported));
   SDL_Quit();
   end_process_now(status);
 }
@@ -200,6 +200,8 @@ void first_notes(Window& w, const WindowStart& start, bool calm) {
     hold_note(w.notes, start.held_note);
   } else if (!start.first_note.empty()) {
     show_note(w.notes, start.first_note, now, warning_note_length);
+  } else if (!start.recording.said.empty()) {
+    tell(w, start.recording.said);
   } else if (calm) {
     tell(w, calm_note(true));
   }
@@ -219,7 +221,14 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   // one set by the player stays.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", VOLDRAM_WM_CLASS, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", VOLDRAM_WM_CLASS, 0);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open();
+  bool started = false;
+  {
+    // The Wayland library complains on standard error when it finds no
+    // session; SDL says why it cannot start in its own error.
+    const QuietStderr quiet;
+    started = SDL_Init(SDL_INIT_VIDEO) == 0;
+  }
+  if (!started) cannot_open();
   // Without gamepads the game is still played from the keyboard.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   check_display();
@@ -330,9 +339,13 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
             case WindowKey::toggle_calm: switch_calm(); break;
             case WindowKey::screenshot: {
               // What the window shows now, even if the game moved on since.
-              const std::string saved = save_screenshot(presenter->pixels);
-              tell(w, saved);
-              std::fprintf(stderr, "voldram: %s\n", saved.c_str());
+              const Screenshot shot = save_screenshot(presenter->pixels);
+              tell(w, shot.line);
+              if (shot.saved) {
+                std::fprintf(stderr, "voldram: %s\n", shot.line.c_str());
+              } else {
+                report_failure(not_saved_title, "voldram: " + shot.line);
+              }
               break;
             }
           }
