@@ -181,14 +181,15 @@ status=0
 [ "$status" -eq 3 ] || fail "other pictures: status $status: $(cat "$work/other.err")"
 grep -q 'map1.gif" is not the recording.s picture' "$work/other.err" || fail "other pictures: $(cat "$work/other.err")"
 
-echo "game: a recording made in the Linux window plays in voldram.exe, as fast as can be, to its last screen"
+echo "game: a recording made in the Linux window, dropped onto voldram.exe, plays as fast as can be to its last screen"
 from_linux=$(realpath "$(dirname "$0")/../../tests/fuzz/corpus/script/into_final_stage")
 status=0
 (cd "$unpacked/pictures" && "$replay" --script "$from_linux" --snapshots "$work/linux" >/dev/null \
   2>"$work/linux.err") || status=$?
 [ "$status" -eq 3 ] && grep -q 'the script ends here' "$work/linux.err" ||
   fail "the Linux recording in the headless runner: status $status: $(cat "$work/linux.err")"
-(cd "$unpacked/pictures" && exec "$wine" "$unpacked/voldram.exe" --replay "$from_linux") 2>>"$work/game.err" &
+# Dropped onto the program, as Explorer passes it: the only argument.
+(cd "$unpacked/pictures" && exec "$wine" "$unpacked/voldram.exe" "$from_linux") 2>>"$work/game.err" &
 game_pid=$!
 wait_for "the replay's window" 180 find_window
 xdotool key plus plus plus plus
@@ -225,6 +226,15 @@ wait_for "the message box" 120 find_box
 xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
 wait_for_exit 60
 ended_with 1 "without a window, in a box"
+
+echo "game: a damaged recording with no console: a box, status 2"
+printf 'format 2 Voldram 1.0\nkey Enterr\n' >"$work/damaged.rec"
+env -u VOLDRAM_NO_MESSAGE_BOX "$wine" "$unpacked/voldram.exe" --replay "$work/damaged.rec" 2>/dev/null &
+game_pid=$!
+wait_for "the damaged recording's box" 120 find_box
+xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+wait_for_exit 60
+ended_with 2 "a damaged recording, in a box"
 
 echo "game: F9 switches reduced flashing, kept in the application data folder"
 start_game "$pictures"

@@ -14,7 +14,7 @@ constexpr int line_height = 10;    // a line and the gap under it, in dots
 constexpr int padding_dots = 3;    // around the text, inside the box
 constexpr int margin_cells = 1;    // between the box and the output's edges
 constexpr int widest_line = 56;    // characters: longer lines are broken
-constexpr std::size_t most_lines = 4;
+constexpr std::size_t most_lines = 8;  // a long path at 640×480 takes five
 
 // Lines of at most `columns` characters, broken at spaces where there are
 // any (a long path is cut where the line ends).
