@@ -54,7 +54,8 @@ Cue cue_for_file(ScriptFeed& feed, std::string_view name,
 // The digest of the file `name` (from the pack first) as a file event writes
 // it: none when `error` says the game could not open it, or it cannot be
 // read again.
-std::optional<std::uint64_t> file_digest(std::string_view name, std::string_view pack_folder, int error);
+std::optional<std::uint64_t> file_digest(std::string_view name, std::string_view pack_folder,
+                                         int error);
 
 // As a wait for a key begins: the keys typed ahead of it, in order.
 std::deque<ScriptEvent> take_ahead(ScriptFeed& feed);

@@ -115,7 +115,9 @@ SDL_Rect note_box(const Pixels& p) {
   for (int y = 0; y < p.height; ++y) {
     int length = 0;
     for (int x = 0; x < p.width; ++x) {
-      length = p.rgb[static_cast<std::size_t>(y) * p.width + x] == hosts::sdl::note_paper ? length + 1 : 0;
+      length = p.rgb[static_cast<std::size_t>(y) * p.width + x] == hosts::sdl::note_paper
+                   ? length + 1
+                   : 0;
       if (length < run) continue;
       left = std::min(left, x - run + 1);
       right = std::max(right, x);
@@ -156,7 +158,8 @@ std::vector<std::string> read_note(const Pixels& p) {
       }
       char c = '#';
       for (int code = 32; code < 127; ++code) {
-        if (platform::font_glyph(static_cast<std::uint8_t>(code)) == seen) c = static_cast<char>(code);
+        if (platform::font_glyph(static_cast<std::uint8_t>(code)) == seen)
+          c = static_cast<char>(code);
       }
       line += c;
     }
@@ -192,7 +195,8 @@ int mismatches(const Pixels& window, const Pixels& screen) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: x_window_tool close|hints|look|note WINDOW | shot|shows WINDOW FILE\n");
+  std::fprintf(stderr,
+               "usage: x_window_tool close|hints|look|note WINDOW | shot|shows WINDOW FILE\n");
   return 2;
 }
 

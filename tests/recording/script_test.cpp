@@ -322,19 +322,24 @@ TEST(Script, BadScriptsAreRefusedCheaplyAndShownSafely) {
     std::string shown;
   } quoted[] = {
       {std::string(70, 'b'), "\"" + std::string(60, 'b') + "...\" (70 characters)"},
-      {"C:\\Users\\\xd0\x97\xd0\xbe\xd1\x8f\\a.rec", "\"C:\\Users\\\xd0\x97\xd0\xbe\xd1\x8f\\a.rec\""},
+      {"C:\\Users\\\xd0\x97\xd0\xbe\xd1\x8f\\a.rec",
+       "\"C:\\Users\\\xd0\x97\xd0\xbe\xd1\x8f\\a.rec\""},
       {"tab\there\x7f", "\"tab\\x09here\\x7f\""},
       {"cut \xd0 \xff \xc0\xaf \xed\xa0\x80", "\"cut \\xd0 \\xff \\xc0\\xaf \\xed\\xa0\\x80\""},
-      {std::string(30, 'a') + [] {
-         std::string cyrillic;
-         for (int i = 0; i < 40; ++i) cyrillic += "\xd0\x96";
-         return cyrillic;
-       }(),
-       "\"" + std::string(30, 'a') + [] {
-         std::string cyrillic;
-         for (int i = 0; i < 30; ++i) cyrillic += "\xd0\x96";
-         return cyrillic;
-       }() + "...\" (70 characters)"},
+      {"\xf8\x88\x80\x80\x80 \xf0\x9f\x99\x82", "\"\\xf8\\x88\\x80\\x80\\x80 \xf0\x9f\x99\x82\""},
+      {std::string(30, 'a') +
+           [] {
+             std::string cyrillic;
+             for (int i = 0; i < 40; ++i) cyrillic += "\xd0\x96";
+             return cyrillic;
+           }(),
+       "\"" + std::string(30, 'a') +
+           [] {
+             std::string cyrillic;
+             for (int i = 0; i < 30; ++i) cyrillic += "\xd0\x96";
+             return cyrillic;
+           }() +
+           "...\" (70 characters)"},
   };
   for (const auto& c : quoted) EXPECT_EQ(quoted_text(c.text), c.shown) << c.text;
 
@@ -349,9 +354,8 @@ TEST(Script, BadScriptsAreRefusedCheaplyAndShownSafely) {
   ASSERT_TRUE(marked) << error_text(error);
   EXPECT_EQ(marked->size(), 1u);
   // A digest of all zeros is a digest, not the missing file's marker.
-  const auto files =
-      parse("file missing map1.gif\nfile 0000000000000000 z.gif\nfile 00000000000000ff a b.gif",
-            error);
+  const auto files = parse(
+      "file missing map1.gif\nfile 0000000000000000 z.gif\nfile 00000000000000ff a b.gif", error);
   ASSERT_TRUE(files);
   EXPECT_EQ(files->back().name, "a b.gif");
   EXPECT_EQ(files->back().ticks, 255u);

@@ -107,9 +107,18 @@ for snap in title map battle typed break; do
   [ -f "$work/snaps/$snap.png" ] || fail "the headless runner made no $snap snapshot: $(cat "$work/replay.out")"
 done
 
+# A first start, whatever the kept prefix saw before: the flashing warning
+# over the picture until a key, which the game does not get.
+rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/voldram/settings.ini
 start_game "$pictures"
 [ "$(xdotool getwindowname "$window")" = "Voldram" ] || fail "the window's title"
 wait_for "the title screen, the 0x1A byte read as it is" 120 shows title
+note_says() { [ "$("$tool" note "$window" | tr -d ' \n')" = "$(printf '%s' "$1" | tr -d ' ')" ]; }
+wait_for "the flashing warning over the picture" 60 note_says \
+  "Flashing ahead: the final stage flashes the whole screen in bright colours. F9 reduces flashing. Press a key to go on."
+xdotool key a
+wait_for "the warning answered" 60 note_says ""
+shows title || fail "the key that answered the warning reached the game"
 xdotool key a
 wait_for "the first map" 60 shows map
 xdotool key a

@@ -66,8 +66,9 @@ std::string stopped_text(std::string_view report) {
             "the picture pack right, if one is in use), or run voldram --check-pictures FOLDER "
             "to see which of a folder's pictures the game can read.";
   } else {
-    text += "\n\nThe game stopped on an error of its own. Start it again; if it stops here "
-            "again, unpack or install it again.";
+    text +=
+        "\n\nThe game stopped on an error of its own. Start it again; if it stops here "
+        "again, unpack or install it again.";
   }
   return text;
 }

@@ -9,11 +9,11 @@ namespace hosts::sdl {
 
 namespace {
 
-constexpr int cell = 8;            // the font's cell, in dots
-constexpr int line_height = 10;    // a line and the gap under it, in dots
-constexpr int padding_dots = 3;    // around the text, inside the box
-constexpr int margin_cells = 1;    // between the box and the output's edges
-constexpr int widest_line = 56;    // characters: longer lines are broken
+constexpr int cell = 8;                // the font's cell, in dots
+constexpr int line_height = 10;        // a line and the gap under it, in dots
+constexpr int padding_dots = 3;        // around the text, inside the box
+constexpr int margin_cells = 1;        // between the box and the output's edges
+constexpr int widest_line = 56;        // characters: longer lines are broken
 constexpr std::size_t most_lines = 8;  // a long path at 640×480 takes five
 
 // Lines of at most `columns` characters, broken at spaces where there are
@@ -100,7 +100,8 @@ NoteLayout note_layout(Size output, std::string_view text) {
   const int w = static_cast<int>(longest) * cell * dot + 2 * layout.padding;
   const int h = (static_cast<int>(layout.lines.size()) * line_height - (line_height - cell)) * dot +
                 2 * layout.padding;
-  layout.box = SDL_Rect{(output.width - w) / 2, output.height - h - margin_cells * cell * dot, w, h};
+  layout.box =
+      SDL_Rect{(output.width - w) / 2, output.height - h - margin_cells * cell * dot, w, h};
   return layout;
 }
 

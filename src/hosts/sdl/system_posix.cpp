@@ -59,7 +59,8 @@ void show_program_text(std::string_view text, bool error, std::string_view box_t
   std::fflush(out);
   // Started from a desktop menu, the program has no terminal: a usage error
   // would end it unseen. Help and the checker's lines are asked for from one.
-  if (error) show_error_box(cannot_start_title, without_program_name(box_text.empty() ? text : box_text));
+  if (error)
+    show_error_box(cannot_start_title, without_program_name(box_text.empty() ? text : box_text));
 }
 
 std::filesystem::path installed_pictures(std::string_view from_bin) { return from_bin; }
