@@ -58,7 +58,10 @@ std::filesystem::path free_recording_name(const std::filesystem::path& wanted) {
   const std::string extension = utf8_of(wanted.extension());
   for (int n = 2;; ++n) {
     std::filesystem::path next = wanted;
-    next.replace_filename(path_from_utf8(stem + "-" + std::to_string(n) + extension));
+    std::string name = stem;
+    name += "-" + std::to_string(n);
+    name += extension;
+    next.replace_filename(path_from_utf8(name));
     if (!std::filesystem::exists(next, ec) || ec) return next;
   }
 }
