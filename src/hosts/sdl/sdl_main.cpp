@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
 
   WindowStart start;
   start.fullscreen = options.fullscreen;
+  start.start_note = recording->said;
   start.recording = std::move(*recording);
   start.narrate = options.narrate;
   start.notes = options.notes;

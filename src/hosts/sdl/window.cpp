@@ -190,7 +190,7 @@ void tell(Window& w, std::string_view text, Clock::duration length = title_note_
 }
 
 // The notes as the window first shows: a held one until a key, else the
-// first note, else reduced flashing when it is on.
+// first note, else the start's note, else reduced flashing when it is on.
 void first_notes(Window& w, const WindowStart& start, bool calm) {
   const auto now = Clock::now();
   if (!start.first_note.empty()) {
@@ -200,8 +200,8 @@ void first_notes(Window& w, const WindowStart& start, bool calm) {
     hold_note(w.notes, start.held_note);
   } else if (!start.first_note.empty()) {
     show_note(w.notes, start.first_note, now, warning_note_length);
-  } else if (!start.recording.said.empty()) {
-    tell(w, start.recording.said);
+  } else if (!start.start_note.empty()) {
+    tell(w, start.start_note);
   } else if (calm) {
     tell(w, calm_note(true));
   }
