@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "game/campaign.h"
 #include "game/stage_table.h"
@@ -306,6 +308,22 @@ void check_painting(const Reading& a, const Reading& b, Findings& f) {
   }
 }
 
+// What the file asks for that the game does not do: it paints every pixel
+// of every image, at once, and plays no animation.
+void check_extensions(const picture::PictureNotes& n, Findings& f) {
+  if (n.transparent_entry >= 0) {
+    const std::string entry = "entry " + number(static_cast<std::uint64_t>(n.transparent_entry));
+    f.lines.emplace_back("marks " + entry +
+                         " as transparent, which the game ignores: it paints those pixels in " +
+                         entry + "'s colour instead of letting the screen before show through");
+  }
+  if (n.images.size() > 1 && (n.delayed_frames > 0 || n.loops)) {
+    f.lines.emplace_back("is an animation of " + number(n.images.size()) +
+                         " frames, which the game does not play: it draws them all at once, one "
+                         "over another, and shows the screen the last one leaves");
+  }
+}
+
 Findings check_one(const GamePicture& p) {
   Findings f;
   const auto a = read_picture(p.name, 0x00);
@@ -362,9 +380,125 @@ Findings check_one(const GamePicture& p) {
         number(n.stop_offset) + ": the game stops drawing it there, without a message");
   }
   check_painting(*a, *b, f);
+  check_extensions(n, f);
   if (p.role != PictureRole::screen && !n.images.empty()) check_battle_screen(*a, *b, f);
   if (p.role == PictureRole::final_battle && !n.images.empty()) check_final_stage(*a, f);
   return f;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// The fewest single-character edits (insert, delete, change, swap two
+// neighbours) from `a` to `b`.
+std::size_t edits(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+std::string_view stem_of(std::string_view name) { return name.substr(0, name.rfind('.')); }
+std::string_view extension_of(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+}
+
+// Extensions under which a picture of the game's might be saved by mistake.
+constexpr std::array<std::string_view, 14> picture_extensions{
+    "",     ".gif", ".png", ".jpg", ".jpeg", ".bmp",  ".pcx",
+    ".lbm", ".iff", ".tga", ".tif", ".tiff", ".webp", ".ico"};
+
+// A name as a line shows it: quoted when blanks at its ends would be lost.
+std::string shown_name(const std::string& name) {
+  const bool blank_ends = !name.empty() && (name.front() == ' ' || name.back() == ' ' ||
+                                            name.front() == '\t' || name.back() == '\t');
+  return blank_ends ? "\"" + name + "\"" : name;
+}
+
+// Why the game reads none of the file `name` of the folder, in a player's
+// words, when it looks like one of `pictures` but is not; empty for a file
+// that is one of them, or looks like none.
+std::string why_ignored(const std::string& name, const std::vector<GamePicture>& pictures,
+                        const std::vector<std::string>& folder) {
+  const std::string folded = lower(name);
+  for (const GamePicture& p : pictures) {
+    if (folded != p.name) continue;
+    // The game takes the exact name, else the smallest in byte order of
+    // those that differ from it only in letter case.
+    std::string read;
+    for (const std::string& other : folder) {
+      if (lower(other) != p.name) continue;
+      if (other == p.name) {
+        read = other;
+        break;
+      }
+      if (read.empty() || other < read) read = other;
+    }
+    if (read == name) return {};
+    std::string why = "differs from " + read;
+    why += " only in letter case: the game reads " + read;
+    return why + " and ignores this file";
+  }
+  std::string bare;  // without blanks
+  for (const char c : folded) {
+    if (c != ' ' && c != '\t') bare += c;
+  }
+  const std::string_view extension = extension_of(bare);
+  const bool picture_like = std::find(picture_extensions.begin(), picture_extensions.end(),
+                                      extension) != picture_extensions.end();
+  const GamePicture* nearest = nullptr;
+  std::size_t fewest = 3;  // more than two edits look like another name
+  for (const GamePicture& p : pictures) {
+    if (bare == p.name) {
+      return "its name holds blanks: the game looks for " + p.name + " and ignores this file";
+    }
+    if (!picture_like) continue;
+    if (stem_of(bare) == stem_of(p.name) || stem_of(bare) == p.name) {
+      return "not a .gif file: the game reads only " + p.name +
+             " (a GIF file of that name) and ignores this one";
+    }
+    const std::size_t n = std::min(edits(bare, p.name), edits(stem_of(bare), stem_of(p.name)));
+    if (n < fewest) {
+      fewest = n;
+      nearest = &p;
+    }
+  }
+  if (nearest == nullptr) return {};
+  return "no picture of the game has this name, the nearest is " + nearest->name +
+         ": the game ignores this file";
+}
+
+// The files of the current directory that look like pictures of the game's
+// but that the game will not read, one line each.
+std::vector<std::string> ignored_files(const std::vector<GamePicture>& pictures) {
+  std::vector<std::string> folder;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::u8string name = it->path().filename().u8string();
+    if (!name.empty() && name.front() != u8'.') folder.emplace_back(name.begin(), name.end());
+  }
+  std::sort(folder.begin(), folder.end());
+  std::vector<std::string> lines;
+  for (const std::string& name : folder) {
+    const std::string why = why_ignored(name, pictures, folder);
+    if (!why.empty()) lines.push_back(shown_name(name) + ": " + why);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -425,6 +559,23 @@ CheckReport check_pictures(std::string_view label) {
     if (f.ends_game) enders.push_back(p.name);
     for (const std::string& line : f.lines) report.lines.push_back(p.name + ": " + line);
   }
+  const std::vector<std::string> ignored = ignored_files(pictures);
+  report.lines.insert(report.lines.end(), ignored.begin(), ignored.end());
+  const std::string also_ignored =
+      ignored.empty() ? std::string()
+                      : ", and " + number(ignored.size()) +
+                            (ignored.size() == 1 ? " file" : " files") + " the game ignores";
+  if (missing == static_cast<int>(pictures.size())) {
+    // Nothing of the folder would be shown: the missing lines would only
+    // repeat that.
+    report.lines = ignored;
+    report.lines.push_back(std::string(label) + ": holds none of the " + number(pictures.size()) +
+                           " pictures" + also_ignored +
+                           ": the game would show nothing of it (with --pack every picture is "
+                           "the game's own, with --pictures every screen is \"File Not Found\")");
+    report.playable = false;
+    return report;
+  }
   report.playable = enders.empty();
   std::string summary = std::string(label) + ": of the " + number(pictures.size()) + " pictures, ";
   if (with_problems == 0 && missing == 0) {
@@ -433,6 +584,7 @@ CheckReport check_pictures(std::string_view label) {
     summary += number(pictures.size() - with_problems - missing) + " read well, " +
                number(with_problems) + " with problems, " + number(missing) + " missing";
   }
+  summary += also_ignored;
   if (report.playable) {
     summary += "; the game can be played through with them";
   } else {

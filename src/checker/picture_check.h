@@ -30,11 +30,12 @@ std::vector<GamePicture> game_pictures();
 
 struct CheckReport {
   std::vector<std::string> lines;  // one a problem, each naming its file; then the summary
-  bool playable = true;            // no picture ends the game
+  bool playable = true;            // no picture ends the game, and the folder holds one of them
 };
 
 // Checks the pictures of the current directory as the game would read them
-// there. `label` names the folder in the summary line.
+// there, and names the files there that look like pictures of the game's but
+// that it would not read. `label` names the folder in the summary line.
 CheckReport check_pictures(std::string_view label);
 
 }  // namespace checker

@@ -20,8 +20,15 @@ namespace game {
 // the game does not know.
 std::string_view picture_description(std::string_view file_name);
 
-// The screen as it stands: the picture's line, when a picture is under the
-// text, then every row that holds text, top to bottom.
+// What the narration ends a battle screen with, while the command line
+// waits: the whole instruction the first time and on request, else the
+// short prompt.
+inline constexpr std::string_view command_help = "Type a command from 1 to 6 and press Enter.";
+inline constexpr std::string_view command_prompt = "Command 1 to 6, then Enter.";
+
+// The screen as it stands: the picture's line (or the picture the game could
+// not find), every row that holds text, top to bottom, then what the game
+// waits for.
 std::vector<std::string> narration_lines(const platform::TextConsole& console);
 
 // Whether leaving now would lose a game in progress: not before the first
@@ -33,11 +40,26 @@ bool game_in_progress(const platform::Machine& m);
 struct NarrationLog {
   std::uint32_t paintings = 0;  // the console's count when last read
   std::array<std::string, platform::text_rows> rows;
+  std::string missing_picture;  // the last "not found" said
+  std::uint32_t key_waits = 0;  // the console's count of waits for any key said
+  bool prompt_said = false;     // on this screen
+  bool menu_said = false;       // once, in full
+  bool repeat = false;          // the whole screen again, at the next reading
+  // The last battle screen's hit points (tank, cannon, enemy), of which
+  // picture, so that the next one says what the turn changed.
+  std::string battle_picture;
+  std::array<int, 3> hit_points{};
 };
 
 // The lines to add since `log` was last brought up to date: the picture's
 // line and all its text after a new picture or a cleared screen, else the
-// rows whose text has changed.
+// rows whose text has changed. A battle screen starts with what the turn
+// changed ("The armoured car loses 200 hit points; your cannon gains 100"),
+// and gives its menu in full only the first time.
 std::vector<std::string> narration_news(const platform::TextConsole& console, NarrationLog& log);
+
+// On the player's request (a key of the host's own): the next reading says
+// the whole screen again, the menu and the instruction in full.
+void repeat_screen(NarrationLog& log);
 
 }  // namespace game

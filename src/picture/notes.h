@@ -32,6 +32,11 @@ struct PictureNotes {
   StopReason stop = StopReason::none;
   std::uint64_t stop_offset = 0;  // the byte where it stopped
   std::uint8_t unknown_introducer = 0;
+  // From the graphic control and application extensions, which the game
+  // skips: a transparent entry, frame delays, an animation's loop.
+  int transparent_entry = -1;  // the first one marked, -1 for none
+  int delayed_frames = 0;      // control blocks that ask for a delay
+  bool loops = false;          // a NETSCAPE2.0 or ANIMEXTS1.0 block
 };
 
 }  // namespace picture

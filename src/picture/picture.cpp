@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "picture/lzw.h"
 #include "picture/notes.h"
@@ -74,12 +75,31 @@ void read_screen_descriptor(PictureSession& s) {
 }
 
 // The label and every data sub-block up to the empty one, unread.
+// What the checker is told of an extension's first sub-block; the game
+// itself makes nothing of it.
+void note_extension(PictureNotes& notes, std::uint8_t label, const std::uint8_t* block,
+                    std::uint8_t size) {
+  constexpr std::uint8_t graphic_control = 0xF9;
+  constexpr std::uint8_t application = 0xFF;
+  if (label == graphic_control && size >= 4) {
+    if ((block[0] & 0x01) != 0 && notes.transparent_entry < 0) notes.transparent_entry = block[3];
+    if (block[1] != 0 || block[2] != 0) ++notes.delayed_frames;
+  } else if (label == application && size == 11) {
+    const auto is = [&](std::string_view id) {
+      return std::equal(id.begin(), id.end(), block, block + size,
+                        [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    };
+    if (is("NETSCAPE2.0") || is("ANIMEXTS1.0")) notes.loops = true;
+  }
+}
+
 void skip_extension(PictureSession& s) {
-  read_byte(s);
-  for (;;) {
+  const std::uint8_t label = read_byte(s);
+  for (bool first = true;; first = false) {
     const std::uint8_t size = read_byte(s);
     read_block(s, s.decoding.block_bytes.data(), size);
     if (size == 0) return;
+    if (first && s.notes) note_extension(*s.notes, label, s.decoding.block_bytes.data(), size);
   }
 }
 
@@ -138,7 +158,7 @@ BlockResult show_image(Machine& m, PictureSession& s, float frame_delay) {
   note_image(s, offset, image, local_table);
   if (!s.screen_prepared) {
     prepare_screen(m, s);
-    platform::picture_painted(m, s.file_name);
+    platform::picture_painted(m, s.file_name, s.file.from_pack);
   }
   upload_palette(m, s);
   if (decode_image(m, s, image, frame_delay) == DecodeResult::end_of_image)
@@ -196,6 +216,7 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay, Picture
   m.host.file_wanted(file_name);
   const int opened = platform::open_game_file(m.host, s.file, file_name, m.pack_folder);
   if (opened == platform::error_file_not_found) {
+    platform::picture_missing(m, s.file_name);
     loader_message(m, s, "File Not Found");
     return;
   }
@@ -205,6 +226,7 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay, Picture
   const bool found = probe_finds_picture(s);
   check_file(m, s);
   if (!found) {
+    platform::picture_missing(m, s.file_name);
     loader_message(m, s, "File Not Found");
     return;
   }

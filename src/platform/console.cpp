@@ -29,6 +29,7 @@ void paint_glyph(Machine& m, int row, int column, std::uint8_t c) {
 
 // The text window moves up one text row; row 25 stays.
 void scroll_window(Machine& m) {
+  m.host.text_replaced();
   auto& bytes = m.display.framebuffer.bytes;
   constexpr int window_end = window_rows * cell * screen_width;
   for (int i = cell * screen_width; i < window_end; ++i) {
@@ -111,12 +112,15 @@ void print_integer(Machine& m, std::int16_t value) {
 
 void clear_screen(Machine& m) {
   m.host.trace("clear_screen");
+  m.host.text_replaced();
   auto& bytes = m.display.framebuffer.bytes;
   for (std::uint32_t i = 0; i < visible_bytes; ++i) store_byte(bytes[i], 0);
   m.console.row = 1;
   m.console.column = 1;
   m.console.cells = TextConsole::blank_cells();
   m.console.picture.clear();
+  m.console.picture_from_pack = false;
+  m.console.missing_picture.clear();
   ++m.console.paintings;
 }
 
@@ -126,10 +130,19 @@ std::string_view cell_row(const TextConsole& con, int row) {
   return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
 }
 
-void picture_painted(Machine& m, std::string_view file_name) {
+void picture_painted(Machine& m, std::string_view file_name, bool from_pack) {
+  m.host.text_replaced();
   m.console.cells = TextConsole::blank_cells();
   m.console.picture = file_name;
+  m.console.picture_from_pack = from_pack;
+  m.console.missing_picture.clear();
   ++m.console.paintings;
+}
+
+void picture_missing(Machine& m, std::string_view file_name) {
+  // Two missing pictures in a row on one screen are each said.
+  m.host.text_replaced();
+  m.console.missing_picture = file_name;
 }
 
 void cursor_back(Machine& m) {

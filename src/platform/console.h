@@ -40,6 +40,16 @@ struct TextConsole {
   // Counts the times the cells were wiped (a picture, a clear), so that a
   // reader sees a picture shown again.
   std::uint32_t paintings = 0;
+  // For the same readers: the picture came from the player's pack, not the
+  // game's own pictures.
+  bool picture_from_pack = false;
+  // The last picture the game could not find since the screen was last
+  // painted or cleared: the screen shows what was there before.
+  std::string missing_picture;
+  // The game waits for any key (not a key of a command line), and how many
+  // such waits it has begun, so that each is said once.
+  bool awaiting_key = false;
+  std::uint32_t key_waits = 0;
 
   static constexpr std::array<char, text_columns * text_rows> blank_cells() {
     std::array<char, text_columns * text_rows> blank{};
@@ -52,7 +62,10 @@ struct TextConsole {
 std::string_view cell_row(const TextConsole& con, int row);
 
 // A picture has begun to paint over the whole screen: its text is gone.
-void picture_painted(Machine& m, std::string_view file_name);
+void picture_painted(Machine& m, std::string_view file_name, bool from_pack = false);
+
+// The picture `file_name` was not found: the screen keeps what it showed.
+void picture_missing(Machine& m, std::string_view file_name);
 
 // Moves the cursor; a row outside 1 to 25 or a column outside 1 to 40 ends
 // the program with error 5.

@@ -67,11 +67,13 @@ InputFile::~InputFile() { close_input_file(*this); }
 int open_input_file(InputFile& file, std::string_view name) { return open_named(file, name, name); }
 
 int open_input_file(InputFile& file, std::string_view name, std::string_view pack_folder) {
+  file.from_pack = false;
   if (!pack_folder.empty() && plain_name(name)) {
     std::string path(pack_folder);
     if (path.back() != '/' && path.back() != '\\') path += '/';
     path += name;
     const int opened = open_named(file, name, path);
+    file.from_pack = opened == 0;
     if (opened != error_file_not_found) return opened;
   }
   return open_named(file, name, name);

@@ -31,6 +31,7 @@ struct InputFile {
   bool host_end = false;     // the host has no more bytes
   int failure = 0;           // error code of a failed host read, 0 if none
   bool end_reached = false;  // the latest read came up short
+  bool from_pack = false;    // opened from a picture pack
 };
 
 // Opens `name` (a path relative to the current directory, or absolute) in

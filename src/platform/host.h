@@ -71,6 +71,10 @@ class Host {
   // recording, a replay) reads the file again by the same name.
   virtual void file_opened(std::string_view /*name*/, int /*error*/) {}
 
+  // The console's text is about to be wiped or scrolled away, or the screen
+  // to stand for another picture: a host that narrates the screen says what
+  // is new first, since a replay at full speed may not pause before.
+  virtual void text_replaced() {}
   // One line of the scripted runner's trace; other hosts ignore it.
   virtual void trace(std::string_view /*line*/) {}
 

@@ -23,10 +23,15 @@ void wait_for_key(Machine& m, std::int32_t seconds) {
   if (const std::uint32_t limit = wait_ticks(seconds); limit != 0) {
     deadline = m.host.ticks() + limit;
   }
+  if (!deadline) {
+    m.console.awaiting_key = true;
+    ++m.console.key_waits;
+  }
   while (press_count(m.keyboard) == start) {
     if (deadline && m.host.ticks() >= *deadline) return;
     m.host.wait_event(start, deadline);
   }
+  m.console.awaiting_key = false;
 }
 
 float time_of_day(Machine& m) {

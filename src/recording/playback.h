@@ -83,6 +83,7 @@ class Playback final : public platform::Host {
   void report(std::string_view line) override { inner_.report(line); }
   void trace(std::string_view line) override { inner_.trace(line); }
   void file_wanted(std::string_view name) override { inner_.file_wanted(name); }
+  void text_replaced() override { inner_.text_replaced(); }
 
  private:
   void pass_ticks(std::uint64_t ticks);

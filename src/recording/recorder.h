@@ -55,6 +55,7 @@ class Recorder final : public platform::Host {
   void trace(std::string_view line) override;
   void report(std::string_view line) override;
   void file_wanted(std::string_view name) override { inner_.file_wanted(name); }
+  void text_replaced() override { inner_.text_replaced(); }
 
  private:
   void write(const std::string& line);

@@ -167,6 +167,27 @@ TEST_F(CheckerTest, NamesWhatTheGameWouldMakeOfEachDamage) {
        {"battle3.gif: the battle screen's text is printed in entry 15 on entry 0, and its colour "
         "table does not set both"},
        true},
+      {"a transparent entry",
+       [] {
+         Bytes p = solid_picture(colour_table(256), 3);
+         const Bytes control = bytes("21 f9 04 01 00 00 03 00");
+         p.insert(p.begin() + 13 + 768, control.begin(), control.end());
+         write_file("map4.gif", p);
+       },
+       {"map4.gif: marks entry 3 as transparent, which the game ignores"},
+       true},
+      {"an animation",
+       [] {
+         Bytes p = solid_picture(colour_table(256), 3);
+         const Bytes frame(p.begin() + 13 + 768, p.end() - 1);  // the image, without the trailer
+         const Bytes loop = bytes("21 ff 0b 'NETSCAPE2.0' 03 01 00 00 00");
+         const Bytes delay = bytes("21 f9 04 00 0a 00 00 00");
+         p = Bytes(p.begin(), p.begin() + 13 + 768) + loop + delay + frame + delay + frame +
+             trailer;
+         write_file("lose1.gif", p);
+       },
+       {"lose1.gif: is an animation of 2 frames, which the game does not play"},
+       true},
       {"a final stage of sixteen colours",
        [] { write_file("endbatt.gif", solid_picture(colour_table(16), 0)); },
        {"endbatt.gif: the final stage draws its rings, lines and fills in entries 0 to 255, and "
@@ -199,6 +220,90 @@ TEST_F(CheckerTest, NamesWhatTheGameWouldMakeOfEachDamage) {
                                       : "; the game cannot be played through: "),
               std::string::npos)
         << summary;
+  }
+}
+
+// Files that look like the game's pictures but are not, each named with what
+// the game does instead; they change nothing of the verdict.
+TEST_F(CheckerTest, NamesTheFilesTheGameIgnores) {
+  const struct {
+    std::vector<std::string> files;  // made beside battle1.gif, a copy of the game's
+    std::vector<std::string> lines;  // every line but the summary, in order
+  } cases[] = {
+      {{"battle1.png"},
+       {"battle1.png: not a .gif file: the game reads only battle1.gif (a GIF file of that name) "
+        "and ignores this one"}},
+      {{"intro1.gif.png", "MAP3.BMP"},
+       {"MAP3.BMP: not a .gif file: the game reads only map3.gif (a GIF file of that name) and "
+        "ignores this one",
+        "intro1.gif.png: not a .gif file: the game reads only intro1.gif (a GIF file of that "
+        "name) and ignores this one"}},
+      {{"battle-1.gif", "intro.gif", "wni3.gif", "enemy4.GIF"},
+       {"battle-1.gif: no picture of the game has this name, the nearest is battle1.gif: the game "
+        "ignores this file",
+        "enemy4.GIF: no picture of the game has this name, the nearest is enemy1.gif: the game "
+        "ignores this file",
+        "intro.gif: no picture of the game has this name, the nearest is intro1.gif: the game "
+        "ignores this file",
+        "wni3.gif: no picture of the game has this name, the nearest is win3.gif: the game "
+        "ignores this file"}},
+      {{"map1.gif ", " combo2.gif", "tank 2.gif"},
+       {"\" combo2.gif\": its name holds blanks: the game looks for combo2.gif and ignores this "
+        "file",
+        "\"map1.gif \": its name holds blanks: the game looks for map1.gif and ignores this file",
+        "tank 2.gif: its name holds blanks: the game looks for tank2.gif and ignores this file"}},
+      {{"BATTLE1.GIF", "Battle1.gif"},
+       {"BATTLE1.GIF: differs from battle1.gif only in letter case: the game reads battle1.gif "
+        "and ignores this file",
+        "Battle1.gif: differs from battle1.gif only in letter case: the game reads battle1.gif "
+        "and ignores this file"}},
+      // Files that look like none of the pictures are the folder's own business.
+      {{"notes.txt", "LICENSE", "old", "artwork.xcf"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.files.front());
+    fs::remove_all("pack");
+    fs::create_directory("pack");
+    fs::copy(own_pictures / "battle1.gif", "pack/battle1.gif");
+    for (const std::string& name : c.files) write_file(fs::path("pack") / name, {});
+    fs::current_path("pack");
+    const checker::CheckReport report = checker::check_pictures("pack");
+    fs::current_path("..");
+    std::vector<std::string> lines;
+    for (const std::string& line : report.lines) {
+      if (line.find(": missing: ") == std::string::npos) lines.push_back(line);
+    }
+    ASSERT_FALSE(lines.empty());
+    const std::string summary = lines.back();
+    lines.pop_back();
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_TRUE(report.playable);
+    const std::size_t n = c.lines.size();
+    EXPECT_EQ(summary.find(", and " + std::to_string(n) + (n == 1 ? " file" : " files") +
+                           " the game ignores;") != std::string::npos,
+              n > 0)
+        << summary;
+  }
+}
+
+// A folder with none of the 35 would show nothing of its own: status 1, and
+// one line in place of 35 that say "missing".
+TEST_F(CheckerTest, AFolderOfNoneOfThePicturesIsRefused) {
+  const struct {
+    std::vector<std::string> files;
+    std::size_t lines;
+  } cases[] = {{{}, 1}, {{"intro.gif", "readme.txt"}, 2}};
+  for (const auto& c : cases) {
+    fs::remove_all("pack");
+    fs::create_directory("pack");
+    for (const std::string& name : c.files) write_file(fs::path("pack") / name, {});
+    fs::current_path("pack");
+    const checker::CheckReport report = checker::check_pictures("pack");
+    fs::current_path("..");
+    EXPECT_FALSE(report.playable);
+    ASSERT_EQ(report.lines.size(), c.lines);
+    EXPECT_TRUE(report.lines.back().starts_with("pack: holds none of the 35 pictures"))
+        << report.lines.back();
   }
 }
 

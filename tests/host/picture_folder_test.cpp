@@ -1,11 +1,11 @@
-#include "hosts/sdl/picture_folder.h"
+#include "platform/picture_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <fstream>
 
-using namespace hosts::sdl;
+using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {

@@ -12,6 +12,7 @@ replay=$(realpath "$2")
 tool=$(realpath "$3")
 pictures=$(realpath "$4")
 source "$(dirname "$0")/x_session.sh"
+whole=$(realpath "$(dirname "$0")/../fuzz/corpus/script/whole_campaign")
 window_state() { look; }
 
 need_pictures "$pictures"
@@ -130,13 +131,22 @@ game_pid=$!
 wait_for "the replay's window" 120 find_window
 xdotool key 9 Return 1 Return
 wait_for "the replay's last screen" 300 "$tool" shows "$window" "$work/snaps/last.png"
+# F2, the window's own key: the last screen, a battle's command line, said
+# again in full, the menu and the whole instruction with it.
+instructions() { [ "$(grep -c '^Type a command from 1 to 6 and press Enter.$' "$work/narration")" -eq "$1" ]; }
+wait_for "the first instruction" 60 instructions 1
+xdotool key F2
+wait_for "F2's whole screen again" 60 instructions 2
 xdotool key Escape
 wait_for_exit 60
 ended_with 0 "Esc in a replay"
+[ "$(grep -c '^Chose command:$' "$work/narration")" -eq 2 ] || fail "F2 did not say the menu again"
 # Each picture's line once as it is shown, then the text written over it.
 narrated() { grep -qxF -- "$1" "$work/narration" || fail "not narrated: '$1': $(head -n 30 "$work/narration")"; }
-narrated "Map. Stage 1: the desert outpost. Press any key."
+narrated "Map. Stage 1: the desert outpost."
+narrated "Press any key."
 narrated "Chose command:"
+narrated "Type a command from 1 to 6 and press Enter."
 narrated "Battle, final stage: the fortress at night."
 [ "$(grep -c '^Battle, stage 1' "$work/narration")" -eq "$(grep -c '^# picture battle1.gif' "$recording")" ] ||
   fail "stage 1's battle picture not said once each time it was shown"
@@ -144,6 +154,32 @@ narrated "Battle, final stage: the fortress at night."
 # that left the title and the map.
 grep -qx ' *5' "$work/narration" || fail "the typed command is not narrated"
 [ ! -s "$work/window-replay.err" ] || fail "the replay wrote to standard error: $(cat "$work/window-replay.err")"
+
+echo "replay in the window at the fastest speed: every line narrated"
+# A whole campaign, sped up to as fast as the machine can at once: pauses
+# pass unseen there, so every line must be said before its screen goes.
+"$voldram" --narrate --replay "$whole" >"$work/fast" 2>"$work/fast.err" &
+game_pid=$!
+wait_for "the fast replay's window" 120 find_window
+xdotool key plus plus plus plus
+wait_for_exit 300
+ended_with 0 "the whole campaign's fast replay"
+said() { grep -c -- "$1" "$work/fast" || true; }
+shown() { grep -c "^# picture $1" "$whole" || true; }
+# Each scene of the stages' commands and of the enemy's answers, as often as shown.
+[ "$(said '^Enemy \(attack\|special\)')" -eq "$(shown enemy)" ] ||
+  fail "enemy lines said $(said '^Enemy \(attack\|special\)') times, shown $(shown enemy): $(head -n 60 "$work/fast")"
+scenes='^\(Tank\|Cannon\|Combo\) \(attack\|special\)\(:\| in\)'  # not the menu's rows
+[ "$(said "$scenes")" -eq "$(grep -c '^# picture \(tank\|can\|combo\)' "$whole")" ] ||
+  fail "command lines said $(said "$scenes") times: $(head -n 60 "$work/fast")"
+[ "$(said '^Battle, stage 1')" -eq "$(shown battle1.gif)" ] || fail "stage 1's battle screens"
+# The turn's change in one line, the menu in full once, the short prompt after.
+grep -q '^The armoured car loses [0-9]* hit points' "$work/fast" || fail "no turn's change said"
+[ "$(said '^Chose command:$')" -eq 1 ] || fail "the menu said $(said '^Chose command:$') times, not once"
+[ "$(said '^Type a command from 1 to 6 and press Enter.$')" -eq 1 ] || fail "the whole instruction not once"
+[ "$(said '^Command 1 to 6, then Enter.$')" -gt 10 ] || fail "the short prompt"
+grep -A1 -x 'Victory.' "$work/fast" | grep -qx 'Press any key.' || fail "the victory's wait is not said"
+[ ! -s "$work/fast.err" ] || fail "the fast replay wrote to standard error: $(cat "$work/fast.err")"
 
 echo "replay in the window: the viewer's pause, speed and turns show the headless runner's screens"
 # The headless runner's screens at the second and the third wait.

@@ -8,8 +8,8 @@
 #                                              the unpacked game, started from another folder
 #                                              under Xvfb: title screen, a key, the close
 #   package_test.sh icons ICON_FOLDER          the icon's PNG and ICO files
-#   package_test.sh install_step SOURCE       the README's install step right after its play
-#                                              command, in a build folder of its own
+#   package_test.sh install_step SOURCE       in a fresh copy of the clone's files: the README's
+#                                              play section, then its install step
 set -euo pipefail
 skip=77
 work=$(mktemp -d)
@@ -231,15 +231,59 @@ runs() {
   echo "the installed game runs: passed"
 }
 
+# Every command of the README's play table, run from the clone's folder after
+# the play command, each as far as it goes without a player at the keys: a
+# command this does not know fails, so that the table and this stay together.
+play_section() {
+  local clone=$1 commands
+  commands=$(sed -n '/^## Play$/,/^## /p' "$clone/README.md" | grep '^|' | grep -o '`[^`]*`' | tr -d '`')
+  [ -n "$commands" ] || fail "no commands in the README's play section"
+  cd "$clone"
+  local command status
+  while IFS= read -r command; do
+    status=0
+    case "$command" in
+      "bash tools/play.sh") ;;  # run above
+      "bash tools/web.sh") ;;   # the page's own tests build and serve it
+      "build/voldram --pack build/packs/night")
+        build/voldram --check-pictures build/packs/night >"$work/pack.out" 2>&1 || status=$?
+        [ "$status" -eq 0 ] || fail "$command: the pack checks with status $status: $(cat "$work/pack.out")"
+        grep -q '10 missing' "$work/pack.out" || fail "$command: $(tail -1 "$work/pack.out")"
+        build/voldram --pack build/packs/night --version >/dev/null || fail "$command" ;;
+      "build/voldram --record game.rec") ;;  # a player's game; a recorded one stands in below
+      "build/voldram-replay --script game.rec")
+        cp tests/fuzz/corpus/script/whole_campaign game.rec
+        build/voldram-replay --script game.rec >"$work/replay.out" 2>"$work/replay.err" || status=$?
+        rm game.rec
+        [ "$status" -eq 0 ] && [ ! -s "$work/replay.err" ] ||
+          fail "$command from the clone's folder: status $status: $(head -3 "$work/replay.err")" ;;
+      *) fail "the README's play section names a command this test does not know: $command" ;;
+    esac
+  done <<<"$commands"
+  cd - >/dev/null
+  echo "the README's play section from a fresh clone: passed"
+}
+
 install_step() {
   need cmake gzip
-  local source=$1
+  local source=$1 clone=$work/clone
+  # The clone's files as a fresh clone holds them (what git tracks, with no
+  # build folder), taken from the working tree so that changes not yet
+  # committed are tested too; from a source tree that is no checkout, all
+  # of it but the build folders.
+  mkdir "$clone"
+  if command -v git >/dev/null && git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$source" ls-files -z | (cd "$source" && tar --null -T - --ignore-failed-read -cf - 2>/dev/null)
+  else
+    tar -C "$source" --exclude='./build*' -cf - .
+  fi | tar -C "$clone" -xf - || fail "copying the clone's files"
   # The play command, as the README gives it (with --version, so that the
-  # game ends at once), then the install step.
-  VOLDRAM_NO_INSTALL=1 VOLDRAM_BUILD="$work/build" bash "$source/tools/play.sh" --version \
+  # game ends at once), in the clone's own build folder as a player runs it.
+  (cd "$clone" && VOLDRAM_NO_INSTALL=1 bash tools/play.sh --version) \
     >"$work/play.log" 2>&1 || fail "the play command: $(tail -20 "$work/play.log")"
   grep -qx 'voldram [0-9][0-9.]*' "$work/play.log" || fail "the game did not start: $(tail -5 "$work/play.log")"
-  cmake --install "$work/build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+  play_section "$clone"
+  cmake --install "$clone/build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
     fail "cmake --install: $(tail -20 "$work/install.log")"
   (cd "$work/prefix" && find . | grep -v '/pictures/.' | sort) >"$work/files"
   sort >"$work/expected" <<LIST

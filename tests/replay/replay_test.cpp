@@ -199,8 +199,8 @@ TEST(Replay, ScriptRunningOutWhileTheGameWaitsExits3WithLastPng) {
   Scratch scratch;
   const fs::path snaps = scratch.path / "made" / "here";
   // No pictures in this folder: each is reported, and the waits come all the same.
-  const Outcome run =
-      replay(scratch, scratch.path, "key Enter\n", {"--trace", "--snapshots", snaps.string()});
+  const Outcome run = replay(scratch, scratch.path, "key Enter\n",
+                             {"--trace", "--snapshots", snaps.string(), "--pictures", "."});
   EXPECT_EQ(run.status, 3);
   const auto lines = lines_of(run.out);
   ASSERT_FALSE(lines.empty());
@@ -365,9 +365,50 @@ TEST(Replay, DamagedPictureEndsWithStatus1AndNamesTheFile) {
 
   // A missing picture is reported once per showing, and the game goes on.
   Scratch empty;
-  const Outcome bare = replay(empty, empty.path, "key Enter\n", {});
+  const Outcome bare =
+      replay(empty, empty.path, "key Enter\n", {"--pictures", empty.path.string()});
   EXPECT_EQ(bare.status, 3);
-  EXPECT_EQ(lines_of(bare.err).front(), "voldram-replay: intro1.gif: File Not Found");
+  const auto bare_lines = lines_of(bare.err);
+  ASSERT_GE(bare_lines.size(), 2U) << bare.err;
+  EXPECT_EQ(bare_lines[0],
+            "voldram-replay: no pictures: intro1.gif is in none of " + empty.path.string());
+  EXPECT_EQ(bare_lines[1], "voldram-replay: intro1.gif: File Not Found");
+}
+
+// From a folder without pictures the runner reads those beside it, as the
+// window's game does, and the paths it was given still name what they did.
+TEST(Replay, FindsThePicturesBesideItselfFromAnyFolder) {
+  Scratch elsewhere;
+  const fs::path snaps = elsewhere.path / "snaps";
+  const std::string script = "key Enter\nsnap map\n";
+  std::ofstream(elsewhere.path / "relative.txt", std::ios::binary) << script;
+  const std::string command = "cd " + quoted(elsewhere.path.string()) + " && " +
+                              quoted(VOLDRAM_REPLAY) +
+                              " --script relative.txt --snapshots snaps >out.txt 2>err.txt";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 3);
+  EXPECT_EQ(read_text(elsewhere.path / "err.txt"),
+            "voldram-replay: the script ends here, with the game waiting for a key\n");
+  EXPECT_TRUE(fs::exists(snaps / "map.png"));
+  EXPECT_EQ(read_text(snaps / "map.txt").substr(0, 4), "Map.");
+}
+
+TEST(Replay, HelpAndVersionAnswerAndEndAt0) {
+  const struct {
+    std::string option;
+    std::string first_line;
+  } cases[] = {
+      {"--version", "voldram-replay 1.0"},
+      {"--help",
+       "usage: voldram-replay [--script FILE] [--snapshots DIR] [--trace] [--calm] "
+       "[--start-time HH:MM:SS.CC] [--pictures DIR] [--pack DIR]"},
+  };
+  for (const auto& c : cases) {
+    Scratch scratch;
+    const std::string command = quoted(VOLDRAM_REPLAY) + " " + c.option + " >" +
+                                quoted((scratch.path / "out.txt").string()) + " </dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << c.option;
+    EXPECT_EQ(lines_of(read_text(scratch.path / "out.txt")).front(), c.first_line);
+  }
 }
 
 // Games recorded in the window (whole, lost, cut short in the final stage)

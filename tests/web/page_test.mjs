@@ -500,11 +500,21 @@ test('at each wait the live region says what the runner\'s console holds: the pi
     const same = name === 'turn' ? said.find((l) => l.startsWith('Enemy Hp')) === want.find((l) => l.startsWith('Enemy Hp'))
       : JSON.stringify(said) === JSON.stringify(want);
     if (!same) fail(`${name}: the live region says\n  ${said.join('\n  ')}\nnot the runner's\n  ${want.join('\n  ')}`);
+    if (name === 'battle') {
+      // F2, the page's own key: the whole screen again, and the game waits on.
+      const waits = (await state(page)).waits;
+      await page.keyboard.press('F2');
+      await page.waitForFunction((n) => document.getElementById('narration').children.length === n, {}, want.length);
+      const again = await narrated(page);
+      if (JSON.stringify(again) !== JSON.stringify(want)) fail(`F2 says\n  ${again.join('\n  ')}`);
+      if ((await state(page)).waits !== waits) fail('F2 reached the game');
+    }
   }
   const [title, map, battle, , , broken] = steps.map(([n]) => snaps.words[n]);
-  if (!/^Voldram\..*Press any key\.$/.test(title[0])) fail(`the title's line: ${title[0]}`);
-  if (map.join('|') !== 'Map. Stage 1: the desert outpost. Press any key.') fail(`the map's lines: ${map}`);
-  if (!battle[0].startsWith('Battle, stage 1') || !battle.includes('Use repair kit = 6')) fail(`the battle's lines: ${battle}`);
+  if (!/^Voldram\./.test(title[0]) || title[title.length - 1] !== 'Press any key.') fail(`the title's lines: ${title}`);
+  if (map.join('|') !== 'Map. Stage 1: the desert outpost.|Press any key.') fail(`the map's lines: ${map}`);
+  if (!battle[0].startsWith('Battle, stage 1') || !battle.includes('Use repair kit = 6') ||
+      battle[battle.length - 1] !== 'Type a command from 1 to 6 and press Enter.') fail(`the battle's lines: ${battle}`);
   if (broken[broken.length - 1] !== 'Hit any key to return to system') fail(`the break's lines: ${broken}`);
   noErrors(errors);
   await page.close();

@@ -120,7 +120,7 @@ std::string usage_text(UsageLayout layout) {
   }
   text +=
       "\nIn the window: F9 reduced flashing on and off, F11 or Alt+Enter full screen,\n"
-      "F12 a screenshot into the pictures folder.\n";
+      "F12 a screenshot into the pictures folder, F2 the narration's screen again.\n";
   return text;
 }
 

@@ -6,8 +6,8 @@
 
 #include "hosts/sdl/message_box.h"
 
-#include "hosts/sdl/picture_folder.h"
 #include "hosts/sdl/system.h"
+#include "platform/picture_folder.h"
 #include "recording/heading.h"
 #include "recording/playback.h"
 

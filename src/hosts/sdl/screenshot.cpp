@@ -12,9 +12,9 @@
 #include <png.h>
 #endif
 
-#include "hosts/sdl/picture_folder.h"
 #include "hosts/sdl/system.h"
 #include "platform/display.h"
+#include "platform/picture_folder.h"
 
 namespace hosts::sdl {
 

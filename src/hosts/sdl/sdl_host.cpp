@@ -53,9 +53,18 @@ std::uint32_t SdlHost::centiseconds_of_day() {
   return centiseconds_at(std::chrono::seconds(day_seconds) + fraction);
 }
 
+void SdlHost::repeat_narration() {
+  if (!narrated_ || !keys_) return;
+  repeat_asked_ = true;
+  // A wait may end early: the game's waits go round and say it.
+  const std::lock_guard held(keys_->lock);
+  keys_->arrived.notify_all();
+}
+
 // Called on the game's thread, which alone writes the console.
 void SdlHost::say_news() {
   if (!narrated_) return;
+  if (repeat_asked_.exchange(false)) game::repeat_screen(narration_);
   for (const std::string& line : game::narration_news(*narrated_, narration_)) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
@@ -67,7 +76,10 @@ void SdlHost::wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t
   say_news();
   platform::Keyboard& k = *keys_;
   std::unique_lock held(k.lock);
-  const auto pressed = [&k, seen_presses] { return k.presses != seen_presses; };
+  // F2 ends the wait early, so that the game's next wait says the screen.
+  const auto pressed = [this, &k, seen_presses] {
+    return k.presses != seen_presses || repeat_asked_.load();
+  };
   if (deadline) {
     k.arrived.wait_until(held, time_of_tick(*deadline), pressed);
   } else {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -41,6 +42,10 @@ class SdlHost final : public platform::Host {
   // what is new since the last wait, a line at a time.
   void narrate(const platform::TextConsole& console) { narrated_ = &console; }
 
+  // Any thread (the window's F2): the narration says the whole screen again,
+  // at once if the game is waiting.
+  void repeat_narration();
+
   void open_display(const platform::Display& display) override;
   void close_display() override;
   std::uint64_t ticks() override;
@@ -51,6 +56,7 @@ class SdlHost final : public platform::Host {
   void pause(std::chrono::microseconds length) override;
   [[noreturn]] void exit_process(int status) override;
   void report(std::string_view line) override;
+  void text_replaced() override { say_news(); }
 
  private:
   std::chrono::steady_clock::time_point time_of_tick(std::uint64_t tick) const;
@@ -62,6 +68,7 @@ class SdlHost final : public platform::Host {
   platform::Keyboard* keys_ = nullptr;
   const platform::TextConsole* narrated_ = nullptr;
   game::NarrationLog narration_;
+  std::atomic<bool> repeat_asked_{false};
 
   void say_news();
 };

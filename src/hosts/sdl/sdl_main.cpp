@@ -13,17 +13,22 @@
 #include "checker/picture_check.h"
 #include "hosts/sdl/message_box.h"
 #include "hosts/sdl/options.h"
-#include "hosts/sdl/picture_folder.h"
 #include "hosts/sdl/recording_files.h"
 #include "hosts/sdl/settings.h"
 #include "hosts/sdl/system.h"
 #include "hosts/sdl/window.h"
 #include "main.h"
 #include "platform/machine.h"
+#include "platform/picture_folder.h"
 
 namespace {
 
 using namespace hosts::sdl;
+using platform::choose_picture_folder;
+using platform::looked_line;
+using platform::path_from_utf8;
+using platform::PictureFolderChoice;
+using platform::utf8_of;
 namespace fs = std::filesystem;
 
 constexpr int usage_status = 2;

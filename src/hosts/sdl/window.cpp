@@ -328,6 +328,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
                 classify_key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod).kind;
             if (kind == KeyDownKind::toggle_fullscreen) toggle_fullscreen(w);
             if (kind == KeyDownKind::toggle_calm) switch_calm();
+            if (kind == KeyDownKind::repeat_narration) host.repeat_narration();
             break;
           }
           // Earlier keys of the batch still go to the game.
@@ -337,6 +338,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
             case WindowKey::none: break;
             case WindowKey::toggle_fullscreen: toggle_fullscreen(w); break;
             case WindowKey::toggle_calm: switch_calm(); break;
+            case WindowKey::repeat_narration: host.repeat_narration(); break;
             case WindowKey::screenshot: {
               // What the window shows now, even if the game moved on since.
               const Screenshot shot = save_screenshot(presenter->pixels);

@@ -188,6 +188,14 @@
       while (rows.length > lines.length) rows[rows.length - 1].remove();
     },
 
+    // F2, the page's own key and never the game's: the whole screen said
+    // again, a moment after the region empties so that it is heard as new.
+    narrateAgain() {
+      narration.replaceChildren();
+      this.narrated = '';
+      setTimeout(() => this.narrate(), 100);
+    },
+
     // Whether the game may read its file `name` now: it is in the file
     // system, or it is none of the site's pictures. Else the game waits in
     // fileWanted.
@@ -304,6 +312,11 @@
     const character = characters.length === 1 ? e.key.codePointAt(0) : 0;
     const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
       (e.metaKey ? 8 : 0);
+    if (e.key === 'F2' && modifiers === 0) {
+      e.preventDefault();
+      page.narrateAgain();
+      return;
+    }
     if (page.key(e.key, character, e.code, modifiers)) e.preventDefault();
   }, true);
 

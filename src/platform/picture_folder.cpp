@@ -1,10 +1,10 @@
-#include "hosts/sdl/picture_folder.h"
+#include "platform/picture_folder.h"
 
 #include <algorithm>
 #include <string_view>
 #include <system_error>
 
-namespace hosts::sdl {
+namespace platform {
 
 namespace fs = std::filesystem;
 
@@ -76,4 +76,4 @@ std::string looked_line(const PictureFolderChoice& choice) {
   return line;
 }
 
-}  // namespace hosts::sdl
+}  // namespace platform

@@ -1,13 +1,14 @@
 #pragma once
-// Where the window program finds its pictures: the folder it makes current
-// before the game starts, which reads every picture from there.
+// Where the programs find their pictures (the window's game and the headless
+// runner alike): the folder they make current before the game starts, which
+// reads every picture from there.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace hosts::sdl {
+namespace platform {
 
 // Paths to and from the UTF-8 of SDL, the command line and standard error.
 // Windows would take a plain string in its legacy code page instead, where
@@ -31,8 +32,8 @@ bool holds_pictures(const std::filesystem::path& folder);
 // The folder, in this order: `given` (--pictures) whatever it holds; else the
 // first of the current directory, `pictures` beside the executable and the
 // installed folder (`installed`, relative to the executable's folder; none
-// when empty) that holds the marker; else the current directory. `executable_dir` may be
-// empty when it is not known.
+// when empty) that holds the marker; else the current directory.
+// `executable_dir` may be empty when it is not known.
 PictureFolderChoice choose_picture_folder(const std::string& given,
                                           const std::filesystem::path& current,
                                           const std::filesystem::path& executable_dir,
@@ -41,4 +42,4 @@ PictureFolderChoice choose_picture_folder(const std::string& given,
 // The line for standard error when no folder held the pictures.
 std::string looked_line(const PictureFolderChoice& choice);
 
-}  // namespace hosts::sdl
+}  // namespace platform
