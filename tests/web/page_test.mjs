@@ -2,11 +2,11 @@
 // snapshots of the same keys.
 //   node page_test.mjs SITE VOLDRAM_REPLAY [PACK]
 // Exit status 0 when every test passed.
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
-  canvasPixels, firstDifference, launch, openPage, replaySnapshots, serve, settled, state,
+  axeViolations, canvasPixels, firstDifference, launch, openPage, replaySnapshots, serve, settled, state,
 } from './harness.mjs';
 
 const [site, replay, pack] = process.argv.slice(2).map((p) => resolve(p));
@@ -32,6 +32,17 @@ function noErrors(errors) {
   if (errors.length) fail(`the page reported errors:\n  ${errors.join('\n  ')}`);
 }
 
+// axe-core's audit of the page as it is at `where`: nothing to report.
+async function expectAccessible(page, where) {
+  const found = await axeViolations(page);
+  if (found.length) fail(`axe at ${where}:\n  ${found.join('\n  ')}`);
+}
+
+// The page's live region as lines.
+const narrated = (page) => page.evaluate(() =>
+  [...document.getElementById('narration').children].map((p) => p.textContent));
+const focusedId = (page) => page.evaluate(() => document.activeElement.id);
+
 // Each key pressed once the game has settled after the one before.
 async function pressEach(page, ...keys) {
   for (const key of keys) {
@@ -39,6 +50,8 @@ async function pressEach(page, ...keys) {
     await settled(page);
   }
 }
+
+const linkRefused = 'This link is cut short or was changed: it cannot be played. Ask for the link again.';
 
 // The page's end messages, by the ending the game gives.
 const endings = {
@@ -116,8 +129,12 @@ test('Ctrl+C gives the break, a key then ends the game with the end shown on the
   await page.evaluate(() => { window.sameGame = true; });
   await page.keyboard.down('Enter');
   await expectEnded(page, 'broken-off');
-  const focused = await page.evaluate(() => document.activeElement.id);
+  const focused = await focusedId(page);
   if (focused !== 'again') fail(`Play again is not focused but '${focused}'`);
+  // The end message is what a screen reader says, not the last screen's words.
+  const words = await narrated(page);
+  if (words.length) fail(`the live region still says ${JSON.stringify(words)} at the end`);
+  await expectAccessible(page, 'the end message');
   await page.keyboard.down('Enter');
   await page.keyboard.down('Enter');
   await page.keyboard.up('Enter');
@@ -297,7 +314,7 @@ test('the screen fills the window at 4:3, the game\'s keys stay the game\'s, the
     window.prevented = [];
     window.addEventListener('keydown', (e) => window.prevented.push([e.key, e.defaultPrevented]));
   });
-  for (const k of ['Backspace', 'Tab', 'ArrowDown', 'F1', 'F5', 'F10', 'PageDown', ' ', 'Escape']) {
+  for (const k of ['Backspace', 'ArrowDown', 'F1', 'F5', 'F10', 'PageDown', ' ', 'Escape']) {
     await page.keyboard.press(k);
   }
   await page.keyboard.down('Control');
@@ -378,27 +395,34 @@ test('while the tab is hidden the game\'s pauses hold, and go on once it shows',
   await page.close();
 });
 
-test('the first visit warns of the flashing, once', async () => {
-  const context = await browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    await page.goto(url, { waitUntil: 'load' });
-    await settled(page);
-    const shown = () => page.evaluate(() => {
-      const w = document.getElementById('flashing-warning');
-      return w.hidden ? '' : w.textContent;
-    });
-    const first = await shown();
-    if (!/flashes the whole screen.*Reduce flashing/s.test(first)) fail(`the first visit's warning: '${first}'`);
-    const focused = await page.evaluate(() => document.activeElement.id);
-    if (focused !== 'screen') fail(`the warning took the keyboard's focus to '${focused}'`);
-    await page.click('#flashing-ok');
-    if (await shown()) fail('OK did not put the warning away');
-    await page.reload({ waitUntil: 'load' });
-    await settled(page);
-    if (await shown()) fail(`the warning again on the second visit: '${await shown()}'`);
-  } finally {
-    await context.close();
+test('the flashing warning stays until OK or the switch puts it away', async () => {
+  const warned = (page) => page.evaluate(() => {
+    const w = document.getElementById('flashing-warning');
+    return w.hidden ? '' : w.textContent;
+  });
+  // Each way of putting the warning away, in a browser of its own.
+  for (const [put, away] of [['OK', (page) => page.click('#flashing-ok')],
+    ['the switch', (page) => page.click('#calm')], ['F9', (page) => page.keyboard.press('F9')]]) {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(url, { waitUntil: 'load' });
+      await settled(page);
+      const first = await warned(page);
+      if (!/flashes the whole screen.*Reduce flashing/s.test(first)) fail(`the first visit's warning: '${first}'`);
+      if (await focusedId(page) !== 'screen') fail(`the warning took the keyboard's focus to '${await focusedId(page)}'`);
+      // Shown but not dismissed: there again at the next visit.
+      await page.reload({ waitUntil: 'load' });
+      await settled(page);
+      if (!(await warned(page))) fail('the warning went without being dismissed');
+      await away(page);
+      if (await warned(page)) fail(`${put} did not put the warning away`);
+      await page.reload({ waitUntil: 'load' });
+      await settled(page);
+      if (await warned(page)) fail(`the warning again after ${put}`);
+    } finally {
+      await context.close();
+    }
   }
 });
 
@@ -467,10 +491,6 @@ if (pack) {
     }
   });
 }
-
-// The page's live region as lines.
-const narrated = (page) => page.evaluate(() =>
-  [...document.getElementById('narration').children].map((p) => p.textContent));
 
 test('at each wait the live region says what the runner\'s console holds: the picture\'s line, then its text', async () => {
   const steps = [['title', null], ['map', 'Space'], ['battle', 'Space'], ['typed', '12'],
@@ -683,49 +703,60 @@ test('from a subfolder, the page is installable and plays offline after one visi
   }
 });
 
-test('a new build replaces the old one at the next load, online and then offline', async () => {
+test('a new build is what the next ordinary visit plays, from a host that lets the browser keep its files, and then offline', async () => {
   const root = mkdtempSync(join(tmpdir(), 'voldram-host-'));
   try {
     cpSync(site, root, { recursive: true });
-    const host = await serve(root);
+    // Files two days old, sent with their time and no Cache-Control: the
+    // browser may keep each for hours without asking.
+    const old = new Date(Date.now() - 2 * 86400 * 1000);
+    for (const f of readdirSync(root, { recursive: true })) utimesSync(join(root, f), old, old);
+    const host = await serve(root, { lastModified: true });
     const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.goto(host.url, { waitUntil: 'load' });
-    await settled(page);
-    const old = await page.evaluate(async () => {
+    // A visit as a player makes one: a new tab, the address typed.
+    const visit = async () => {
+      const page = await context.newPage();
+      await page.goto(host.url, { waitUntil: 'load' });
+      await settled(page);
+      return page;
+    };
+    const builds = (page) => page.evaluate(async () => [voldramBuild, (await caches.keys()).map((k) => k.split(' ').pop()),
+      performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('?v=') && !n.includes(voldramBuild))]);
+    const first = await visit();
+    const before = await first.evaluate(async () => {
       await navigator.serviceWorker.ready;
       return voldramBuild;
     });
+    await first.close();
+    await (await visit()).close();
     // The next build: every file named anew, as a change of any file does.
     const renamed = 'a1b2c3d4e5f60718';
     for (const file of ['index.html', 'service-worker.js']) {
-      writeFileSync(join(root, file), readFileSync(join(root, file), 'utf8').replaceAll(old, renamed));
+      writeFileSync(join(root, file), readFileSync(join(root, file), 'utf8').replaceAll(before, renamed));
     }
-    const builds = () => page.evaluate(async () => [voldramBuild, (await caches.keys()).map((k) => k.split(' ').pop())]);
-    await page.reload({ waitUntil: 'load' });
-    await settled(page);
-    const [loaded] = await builds();
-    if (loaded !== renamed) fail(`the next load is still build ${loaded}`);
+    const page = await visit();
+    const [loaded, , mixed] = await builds(page);
+    if (loaded !== renamed) fail(`the next visit is still build ${loaded}`);
+    if (mixed.length) fail(`files of another build: ${mixed.join(', ')}`);
     // Once the new worker has its copy, the old one is gone.
     await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0].endsWith(b)), { timeout: 60000 }, renamed)
-      .catch(async () => fail(`the caches are ${JSON.stringify(await builds())}`));
+      .catch(async () => fail(`the caches are ${JSON.stringify(await builds(page))}`));
     await host.close();
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: 'load' });
     const s = await settled(page);
-    const [offline] = await builds();
+    const [offline, , used] = await builds(page);
     if (offline !== renamed || !s.shown) fail(`offline, the page is build ${offline}: ${JSON.stringify(s)}`);
-    const used = await page.evaluate(() => performance.getEntriesByType('resource')
-      .map((e) => e.name).filter((n) => n.includes('?v=') && !n.includes(voldramBuild)));
-    if (used.length) fail(`files of another build: ${used.join(', ')}`);
+    if (used.length) fail(`offline, files of another build: ${used.join(', ')}`);
     await context.close();
   } finally {
     rmSync(root, { recursive: true, force: true });
   }
 });
 
-// The keys of the whole table, as the player's fingers would hit them.
-const named = ['Enter', 'Backspace', 'Tab', 'Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+// The keys of the whole table, as the player's fingers would hit them; Tab
+// leaves the game's screen for the page's controls and has its own test.
+const named = ['Enter', 'Backspace', 'Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
   'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete', 'F1', 'F2', 'F3',
   'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'Shift', 'Control', 'Alt', 'Space'];
 const letters = 'abcdefghijklmnopqrstuvwxyz'.split('');
@@ -765,7 +796,7 @@ test(`${fuzzSeconds} seconds of random keys leave the page alive and the game pl
     } else {
       const modifier = pick(['Control', 'Control', 'Alt', 'Shift']);
       // Ctrl+C only now and then, so that the game also gets far.
-      let key = pick(letters.concat(digits, ['Minus', 'Equal', 'BracketLeft', 'Backslash', 'BracketRight', 'ArrowLeft', 'ArrowRight', 'End', 'Home', 'F3', 'Tab']));
+      let key = pick(letters.concat(digits, ['Minus', 'Equal', 'BracketLeft', 'Backslash', 'BracketRight', 'ArrowLeft', 'ArrowRight', 'End', 'Home', 'F3']));
       if (key === 'c' && random(4)) key = 'x';
       await page.keyboard.down(modifier);
       await page.keyboard.press(key.length === 1 && /[a-z]/.test(key) ? `Key${key.toUpperCase()}` : key.length === 1 ? `Digit${key}` : key);
@@ -880,13 +911,12 @@ test('a whole campaign recorded in the window fits a link of 8 KB and plays on t
   noErrors(watched.errors);
   await watched.page.close();
 
-  for (const [fragment, said] of [
-    ['AAAA-not-a-recording', 'The recording cannot be played: '],
-    [packed.slice(0, 40), 'The recording cannot be played: '],
-  ]) {
+  // A link of the page's older ones, without the check, cut short or not
+  // one at all: said in the player's words, before any game starts.
+  for (const fragment of ['AAAA-not-a-recording', packed.slice(0, 40), `${packed}.00000000`]) {
     const damaged = await openPage(browser, `${url}#recording=${fragment}`);
     const s = await settled(damaged.page);
-    if (!s.ended || !s.message.startsWith(said)) fail(`a damaged link: ${JSON.stringify(s)}`);
+    if (!s.ended || s.message !== linkRefused || s.waits !== 0) fail(`a damaged link: ${JSON.stringify(s)}`);
     noErrors(damaged.errors);
     await damaged.page.close();
   }
