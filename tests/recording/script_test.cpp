@@ -487,3 +487,42 @@ TEST(Playback, SpeedScalesEveryPauseAndSeeksReachTheirWait) {
                   std::string(c.faster == 4 ? "fastest" : std::to_string(1 << c.faster) + "x"));
   }
 }
+
+namespace {
+
+// A host that leaves a playback held at its end after a few pauses.
+struct RanOut {};
+class OverWatch final : public platform::Host {
+ public:
+  void open_display(const Display&) override {}
+  void close_display() override {}
+  std::uint64_t ticks() override { return 0; }
+  std::uint32_t centiseconds_of_day() override { return 0; }
+  void wait_event(std::uint32_t, std::optional<std::uint64_t>) override {}
+  void wait_tick() override {}
+  void beep() override {}
+  void pause(std::chrono::microseconds) override {
+    if (++pauses > 10) throw RanOut{};
+  }
+  [[noreturn]] void exit_process(int status) override { throw ProgramExit{status}; }
+  int pauses = 0;
+};
+
+}  // namespace
+
+// A recording that runs out holds its last screen, and its viewer is told so
+// only then.
+TEST(Playback, RunningOutIsToldToTheViewer) {
+  const std::string blank = digest_text(screen_digest(Display{}));
+  ScriptError error;
+  auto events = parse("screen " + blank + "\nkey 1\n", error);
+  ASSERT_TRUE(events);
+  OverWatch inner;
+  recording::Playback playback(inner, std::move(*events));
+  auto m = std::make_unique<Machine>(playback);
+  playback.bind(*m);
+  wait_for_key(*m, 0);
+  EXPECT_FALSE(playback.status().over);
+  EXPECT_THROW(wait_for_key(*m, 0), RanOut);
+  EXPECT_TRUE(playback.status().over);
+}

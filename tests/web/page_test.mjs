@@ -211,7 +211,7 @@ async function padChange(page, change) {
 const padButton = (page, index, pressed) => padChange(page, new Function(
   `window.testPads[0].buttons[${index}].pressed = ${pressed};`));
 const padStick = (page, y) => padChange(page, new Function(`window.testPads[0].axes[1] = ${y};`));
-const pad = { a: 0, b: 1, x: 2, back: 8, start: 9, up: 12, down: 13 };
+const pad = { a: 0, b: 1, x: 2, rb: 5, back: 8, start: 9, up: 12, down: 13 };
 
 test('the first stage played to its victory picture with a gamepad, every wait the runner\'s screen', async () => {
   // The pad's mapping types these keys; the enemy's two moves in this stage
@@ -337,25 +337,34 @@ test('the screen fills the window at 4:3, the game\'s keys stay the game\'s, the
   await page.close();
 });
 
-test('a phone held sideways: the keypad beside a screen of 320×200 at least, a tap on the picture goes on, zoom allowed, the game\'s icon on the tab', async () => {
+test('a phone held sideways: the keypad beside a screen of 330 of the 390 pixels, keys of 44×44, the bar in a menu, a tap on the picture goes on, zoom allowed, the game\'s icon on the tab', async () => {
   const snaps = replaySnapshots(replay, pictures, 'key Shift\nsnap map\n');
   const { page, errors } = await openPage(browser, url);
   await page.emulate({
     viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
     userAgent: await browser.userAgent(),
   });
+  // With the flashing warning, as at the first visit.
+  await page.evaluate(() => {
+    localStorage.removeItem('voldram.flashingWarned');
+    localStorage.removeItem('voldram.calm');
+  });
   await page.reload({ waitUntil: 'load' });
   await settled(page);
   const layout = await page.evaluate(() => {
     const c = document.getElementById('screen').getBoundingClientRect();
     const k = document.getElementById('keypad').getBoundingClientRect();
+    const keys = [...document.querySelectorAll('#keypad button')].map((b) => b.getBoundingClientRect());
     return { keypad: document.body.classList.contains('keypad'), w: c.width, h: c.height, right: c.right,
+      warning: !document.getElementById('flashing-warning').hidden,
+      smallest: [Math.min(...keys.map((r) => r.width)), Math.min(...keys.map((r) => r.height))],
       keypadLeft: k.left, keypadWidth: k.width, keypadBottom: k.bottom,
       viewport: document.querySelector('meta[name=viewport]').content,
       icon: document.querySelector('link[rel=icon]').href };
   });
   if (!layout.keypad || !layout.keypadWidth) fail(`no keypad on the phone: ${JSON.stringify(layout)}`);
-  if (layout.w < 320 || layout.h < 200) fail(`the screen is ${layout.w}×${layout.h}, below 320×200`);
+  if (!layout.warning || layout.h < 330) fail(`the screen is ${layout.w}×${layout.h} beside the warning, below 330 high`);
+  if (Math.min(...layout.smallest) < 44) fail(`the keypad's keys are as small as ${layout.smallest.join('×')}`);
   if (layout.keypadLeft < layout.right - 1 || layout.keypadBottom > 391) fail(`the keypad is not beside the screen: ${JSON.stringify(layout)}`);
   if (/user-scalable\s*=\s*(no|0)|maximum-scale/.test(layout.viewport)) fail(`zoom is switched off: ${layout.viewport}`);
   const icon = await page.evaluate(async (href) => {
@@ -364,6 +373,14 @@ test('a phone held sideways: the keypad beside a screen of 320×200 at least, a 
     return [r.ok, Array.from(bytes.subarray(1, 4)).map((b) => String.fromCharCode(b)).join('')];
   }, layout.icon);
   if (!icon[0] || icon[1] !== 'PNG') fail(`the tab's icon ${layout.icon}: ${JSON.stringify(icon)}`);
+  // The bar's controls in the menu, which a choice closes.
+  await page.tap('#menu');
+  await page.tap('#keypad-switch');
+  const folded = await page.evaluate(() => [document.body.classList.contains('keypad'),
+    document.getElementById('fullscreen').getClientRects().length]);
+  if (folded[0] || folded[1]) fail(`the menu's Keypad: ${JSON.stringify(folded)}`);
+  await page.tap('#menu');
+  await page.tap('#keypad-switch');
   await page.tap('#screen');
   await settled(page);
   await expectScreen(page, snaps.map, 'the first map after a tap on the title');
@@ -935,6 +952,280 @@ test('a whole campaign recorded in the window fits a link of 8 KB and plays on t
   }
   noErrors(otherWatched.errors);
   await otherWatched.page.close();
+});
+
+test('the keyboard reaches every control by Tab and leaves the game alone there: Enter and Space work each, F9 switches reduced flashing, the focus shows', async () => {
+  const { page, errors } = await openPage(browser, url);
+  const title = (await settled(page)).waits;
+  const controls = await page.evaluate(() => Module.page.controls().map((c) => c.id));
+  // Forward from the screen through every control and back, then the other way.
+  const walk = async (shift) => {
+    const met = [];
+    for (let i = 0; i < 3 * controls.length; ++i) {
+      if (shift) await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      if (shift) await page.keyboard.up('Shift');
+      const [id, outline] = await page.evaluate(() => {
+        const e = document.activeElement;
+        return [e === document.body ? '' : e.id, getComputedStyle(e).outlineStyle];
+      });
+      if (id === 'screen') break;
+      if (id && outline === 'none') fail(`no focus shows on '${id}'`);
+      if (id) met.push(id);
+    }
+    return met;
+  };
+  const forward = await walk(false);
+  if (JSON.stringify([...forward].sort()) !== JSON.stringify(controls.filter((c) => c !== 'screen').sort())) {
+    fail(`Tab met ${JSON.stringify(forward)}, not every control of ${JSON.stringify(controls)}`);
+  }
+  const back = await walk(true);
+  if (JSON.stringify(back) !== JSON.stringify([...forward].reverse())) fail(`Shift+Tab met ${JSON.stringify(back)}`);
+  if ((await state(page)).waits !== title) fail('Tab or Shift+Tab moved the game on');
+  await page.evaluate(() => {
+    window.saved = 0;
+    URL.createObjectURL = () => { window.saved += 1; return 'data:,'; };
+  });
+  // Each key on a control does the control's work, and nothing in the game.
+  const cases = [
+    ['save-recording', 'Enter', () => window.saved === 1],
+    ['save-recording', ' ', () => window.saved === 2],
+    ['calm', ' ', () => document.getElementById('calm').checked],
+    ['calm', 'Enter', () => !document.getElementById('calm').checked],
+    ['keypad-switch', 'Enter', () => document.body.classList.contains('keypad')],
+    ['keypad-switch', ' ', () => !document.body.classList.contains('keypad')],
+    ['calm', 'F9', () => document.getElementById('calm').checked && localStorage.getItem('voldram.calm') === '1'],
+    ['screen', 'F9', () => !document.getElementById('calm').checked && localStorage.getItem('voldram.calm') === '0'],
+  ];
+  for (const [id, key, done] of cases) {
+    await page.focus(`#${id}`);
+    await page.keyboard.press(key);
+    if (!(await page.evaluate(done))) fail(`${key} on '${id}' did not do its work`);
+    if (await focusedId(page) !== id) fail(`${key} on '${id}' moved the focus to '${await focusedId(page)}'`);
+  }
+  if ((await state(page)).waits !== title) fail('a key on a control moved the game on');
+  const label = await page.evaluate(() => document.getElementById('calm').parentElement.textContent);
+  if (!label.includes('F9')) fail(`the switch does not name its key: '${label}'`);
+  // A click on the screen gives the game the keys again.
+  await page.click('#save-recording');
+  await page.click('#screen');
+  if (await focusedId(page) !== 'screen') fail(`a click on the screen left the focus on '${await focusedId(page)}'`);
+  await page.keyboard.press(' ');
+  if ((await settled(page)).waits === title) fail('the screen did not take Space after a click on it');
+  noErrors(errors);
+  await page.close();
+});
+
+test('axe finds nothing at the title, the map and the battle; the page has its landmarks and the screen is an application with a name', async () => {
+  const { page, errors } = await openPage(browser, url);
+  await settled(page);
+  const parts = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return [document.querySelectorAll('main').length, document.querySelector('h1')?.textContent,
+      c.getAttribute('role'), c.getAttribute('aria-label')];
+  });
+  if (parts[0] !== 1 || parts[1] !== 'Voldram' || parts[2] !== 'application' || !/^Voldram/.test(parts[3])) {
+    fail(`the page's landmarks and screen: ${JSON.stringify(parts)}`);
+  }
+  await expectAccessible(page, 'the title');
+  await page.keyboard.press(' ');
+  await settled(page);
+  await expectAccessible(page, 'the map');
+  await page.keyboard.press(' ');
+  await settled(page);
+  await expectAccessible(page, 'the battle');
+  noErrors(errors);
+  await page.close();
+});
+
+test('a file of the site missing: the message says which, and the keyboard is on Try again', async () => {
+  for (const missing of ['voldram-page.js', 'voldram.js', 'voldram.wasm']) {
+    const copy = mkdtempSync(join(tmpdir(), 'voldram-site-'));
+    try {
+      cpSync(site, copy, { recursive: true });
+      rmSync(join(copy, missing));
+      const host = await serve(copy);
+      const page = await browser.newPage();
+      await page.goto(host.url, { waitUntil: 'load' });
+      await page.waitForFunction(() => document.getElementById('message').classList.contains('shown'), { timeout: 60000 });
+      const [text, focused, button, loading] = await page.evaluate(() => [document.getElementById('message-text').textContent,
+        document.activeElement.id, document.getElementById('again').textContent, document.getElementById('loading').hidden]);
+      if (!text.includes(`${missing} did not arrive`) || focused !== 'again' || button !== 'Try again' || !loading) {
+        fail(`${missing} missing: ${JSON.stringify([text, focused, button, loading])}`);
+      }
+      await expectAccessible(page, `the message for ${missing} missing`);
+      await page.close();
+      await host.close();
+    } finally {
+      rmSync(copy, { recursive: true, force: true });
+    }
+  }
+});
+
+test('the picture pack\'s list not arriving leaves the game to play without a page error', async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (r.url().includes('pack/pictures.txt') ? r.abort() : r.continue()));
+  await page.goto(url, { waitUntil: 'load' });
+  const s = await settled(page);
+  if (!s.shown) fail(`the game did not start: ${JSON.stringify(s)}`);
+  noErrors(errors);
+  await page.close();
+});
+
+// A recording of a game on the page to its first battle screen, its link
+// and its count of waits.
+async function playedLink() {
+  const { page, errors } = await openPage(browser, url);
+  await settled(page);
+  await pressEach(page, 'Space', 'Space');
+  const link = await page.evaluate(() => Module.page.recordingLink());
+  const text = await page.evaluate(() => Module.FS.readFile('/voldram.rec', { encoding: 'utf8' }));
+  noErrors(errors);
+  await page.close();
+  return { link, text, screens: (text.match(/^screen /gm) || []).length };
+}
+const messageButtons = (page) => page.evaluate(() => [...document.querySelectorAll('#message button')]
+  .filter((b) => !b.hidden).map((b) => b.textContent));
+
+test('recording links: a cut or changed one is refused in the player\'s words, the end is said with what comes next, a pasted one plays, one too large is refused and plays from its file, the link by hand without a clipboard', async () => {
+  const { link, text, screens } = await playedLink();
+  const code = link.slice(link.indexOf('#recording=') + 11);
+  const changed = code.slice(0, 20) + (code[20] === 'A' ? 'B' : 'A') + code.slice(21);
+  for (const [what, fragment] of [['cut', code.slice(0, code.length - 12)], ['changed', changed],
+    ['cut in its check', code.slice(0, -1)]]) {
+    const { page, errors } = await openPage(browser, `${url}#recording=${fragment}`);
+    const s = await settled(page);
+    const shown = await page.evaluate(() => [document.getElementById('loading').hidden, document.activeElement.id]);
+    if (s.message !== linkRefused || !shown[0] || shown[1] !== 'again') fail(`a ${what} link: ${JSON.stringify([s, shown])}`);
+    if (JSON.stringify(await messageButtons(page)) !== '["Play a new game"]') fail(`a ${what} link offers ${await messageButtons(page)}`);
+    noErrors(errors);
+    await page.close();
+  }
+
+  // Watched to its end: said, and the viewer's controls that no longer apply go.
+  const { page, errors } = await openPage(browser, `${link}&turn=${screens}`);
+  await viewerAt(page, screens);
+  await expectAccessible(page, 'the recording watched');
+  await page.waitForFunction(() => document.getElementById('message').classList.contains('shown'), { timeout: 60000 });
+  const end = await page.evaluate(() => [document.getElementById('message-text').textContent,
+    document.getElementById('viewer-status').textContent, document.getElementById('viewer-pause').hidden,
+    document.getElementById('narration').children.length]);
+  if (end[0] !== 'The recording has ended.' || !/^The recording has ended at turn \d+ of \d+$/.test(end[1]) || !end[2] || end[3]) {
+    fail(`the recording's end: ${JSON.stringify(end)}`);
+  }
+  if (JSON.stringify(await messageButtons(page)) !== '["Watch again","Play a new game"]') fail(`the end offers ${await messageButtons(page)}`);
+  await expectAccessible(page, 'the recording\'s end');
+  await Promise.all([page.waitForNavigation(), page.click('#watch-again')]);
+  await viewerAt(page, 1);
+  if (await page.evaluate(() => location.hash.includes('turn='))) fail('Watch again did not start at the first turn');
+  // Play a new game: the player's own, not the recording.
+  await page.evaluate(() => window.voldramEnd.show('watched', ''));
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  await settled(page);
+  const own = await page.evaluate(() => [location.hash, document.getElementById('viewer').hidden]);
+  if (own[0] !== '' || !own[1]) fail(`Play a new game after a recording: ${JSON.stringify(own)}`);
+
+  // A link put into the address of the tab plays.
+  await Promise.all([page.waitForNavigation(), page.evaluate((l) => { location.href = l; }, link)]);
+  await viewerAt(page, 1);
+
+  // A file too large for a link: its size and the limit said, and played from the file.
+  const dir = mkdtempSync(join(tmpdir(), 'voldram-rec-'));
+  try {
+    let seed = 7;
+    const noise = () => {
+      let line = '#';
+      for (let i = 0; i < 70; ++i) {
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF;
+        line += String.fromCharCode(33 + (seed >> 16) % 90);
+      }
+      return line;
+    };
+    const lines = [];
+    for (let size = 0; size < 3e6; size += 72) lines.push(noise());
+    const big = join(dir, 'big.rec');
+    writeFileSync(big, lines.join('\n') + '\n' + text);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#watch-recording')]);
+    await Promise.all([page.waitForNavigation({ timeout: 60000 }), chooser.accept([big])]);
+    await viewerAt(page, 1);
+    const said = await page.evaluate(() => [location.href, document.getElementById('status').textContent]);
+    if (said[0].length > 1000 || !/too large for a link: its link would be [\d,]+ characters, and a link holds at most 32,000\. It plays here from the file\./.test(said[1])) {
+      fail(`a file too large for a link: ${JSON.stringify([said[0].slice(0, 200), said[1]])}`);
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  noErrors(errors);
+  await page.close();
+
+  // Copy link without the browser's clipboard.
+  const own2 = await openPage(browser, url);
+  await settled(own2.page);
+  await own2.page.evaluate(() => Object.defineProperty(navigator, 'clipboard', { configurable: true, value: undefined }));
+  await own2.page.click('#copy-link');
+  await own2.page.waitForFunction(() => !document.getElementById('link-box').hidden);
+  const box = await own2.page.evaluate(() => {
+    const f = document.getElementById('link-text');
+    return [f.value, document.activeElement === f, f.selectionStart === 0 && f.selectionEnd === f.value.length];
+  });
+  if (!box[0].startsWith(`${url}#recording=`) || !box[1] || !box[2]) fail(`the link by hand: ${JSON.stringify(box)}`);
+  noErrors(own2.errors);
+  await own2.page.close();
+});
+
+test('a gamepad reaches the page\'s controls: the warning\'s OK, the viewer\'s Pause, Play again at the end', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(url, { waitUntil: 'load' });
+    const title = (await settled(page)).waits;
+    await stubPad(page);
+    const click = async (index) => {
+      await padButton(page, index, true);
+      await padButton(page, index, false);
+    };
+    // RB until the control is chosen, then A.
+    const reach = async (id) => {
+      for (let i = 0; i < 40 && (await focusedId(page)) !== id; ++i) await click(pad.rb);
+      if (await focusedId(page) !== id) fail(`RB never reached '${id}'`);
+      await click(pad.a);
+    };
+    await reach('flashing-ok');
+    if (!(await page.evaluate(() => document.getElementById('flashing-warning').hidden))) fail('A did not press OK');
+    if ((await state(page)).waits !== title) fail('the pad moved the game on while on the page\'s controls');
+    // Back on the screen, where OK leaves the keyboard, the pad plays.
+    await click(pad.a);
+    await settled(page);
+    if ((await state(page)).waits === title) fail('the pad did not play once on the screen');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await settled(page);
+    await page.keyboard.press('x');
+    await expectEnded(page, 'broken-off');
+    await Promise.all([page.waitForNavigation(), page.evaluate(() => { window.testPads[0].buttons[0].pressed = true; })]);
+    if ((await settled(page)).ended) fail('A at the end did not start a new game');
+    await page.close();
+  } finally {
+    await context.close();
+  }
+  const { link, screens } = await playedLink();
+  const { page, errors } = await openPage(browser, `${link}&turn=${screens - 1}&paused`);
+  await viewerAt(page, screens - 1);
+  await stubPad(page);
+  for (let i = 0; i < 40 && (await focusedId(page)) !== 'viewer-pause'; ++i) {
+    await padButton(page, pad.rb, true);
+    await padButton(page, pad.rb, false);
+  }
+  await padButton(page, pad.a, true);
+  await padButton(page, pad.a, false);
+  await page.waitForFunction(() => !(Module.page.viewerStatus || '').endsWith('paused'))
+    .catch(() => fail('A on Go on did not go on with the recording'));
+  noErrors(errors);
+  await page.close();
 });
 
 // VOLDRAM_PAGE_TESTS=REGEX runs only the tests whose names match.

@@ -79,6 +79,7 @@
     shown: false,
     ended: false,
     over: false,     // a recording watched has run out; its message shows
+    note: '',        // the bar's line as the game shows
     endStatus: null,
     ending: null,
     reports: [],
@@ -161,7 +162,7 @@
     // drawn now would show the screen before the game has painted it.
     open() {
       this.shown = true;
-      status.textContent = '';
+      status.textContent = this.note;
       this.redraw();
     },
 
@@ -327,6 +328,8 @@
   // and worked from the keyboard. F9 switches reduced flashing anywhere on
   // the page, as it does in the window.
   let lastInput = 'key';
+  let lone = null;  // a modifier held alone
+  const modifierKeys = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta'];
   window.addEventListener('pointerdown', () => { lastInput = 'pointer'; }, true);
   window.addEventListener('keydown', (e) => {
     lastInput = 'key';
@@ -336,13 +339,29 @@
       if (!e.repeat) calmSwitch.click();
       return;
     }
-    if (e.key === 'Tab' || document.activeElement !== canvas || page.ended) return;
+    if (e.key === 'Tab' || document.activeElement !== canvas || page.ended) {
+      lone = null;
+      return;
+    }
     startAudio();
+    // A modifier is a press of its own only once it is let go with no key
+    // pressed meanwhile: Shift+Tab and Ctrl+C do not go on from a waiting
+    // screen first.
+    if (modifierKeys.includes(e.key)) {
+      if (!e.repeat) lone = e.key;
+      return;
+    }
+    lone = null;
     const characters = Array.from(e.key);
     const character = characters.length === 1 ? e.key.codePointAt(0) : 0;
     const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
       (e.metaKey ? 8 : 0);
     if (page.key(e.key, character, e.code, modifiers)) e.preventDefault();
+  }, true);
+  window.addEventListener('keyup', (e) => {
+    if (e.key !== lone) return;
+    lone = null;
+    if (document.activeElement === canvas) page.key(e.key, 0, e.code, 0);
   }, true);
   // Enter ticks a box as Space does.
   document.addEventListener('keydown', (e) => {

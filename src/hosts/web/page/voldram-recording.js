@@ -73,6 +73,14 @@
   const watchedFile = '/watched.rec';
   let watchedText = null;
 
+  // The page again with another fragment: a recording, or a turn of it.
+  let leaving = false;
+  function reopen(fragment) {
+    leaving = true;
+    location.hash = fragment;
+    location.reload();
+  }
+
   function linkTo(packed, extra) {
     return location.origin + location.pathname + location.search + marker + packed + (extra || '');
   }
@@ -137,7 +145,7 @@
       return;
     }
     if (linkTo(packed).length <= linkLimit) {
-      location.hash = marker.slice(1) + packed;
+      reopen(marker.slice(1) + packed);
     } else {
       // Too large for the address: kept by this tab for the page to come.
       try {
@@ -146,9 +154,8 @@
         status.textContent = `This recording is too large to watch here: ${file.size.toLocaleString('en')} bytes.`;
         return;
       }
-      location.hash = fromFile.slice(1);
+      reopen(fromFile.slice(1));
     }
-    location.reload();
   }
   const chooser = document.getElementById('recording-file');
   document.getElementById('watch-recording').addEventListener('click', () => chooser.click());
@@ -160,7 +167,7 @@
   });
   // A link put into the address of this tab changes only its fragment.
   window.addEventListener('hashchange', () => {
-    if (location.hash !== hash && location.hash.startsWith(marker)) location.reload();
+    if (!leaving && location.hash !== hash && location.hash.startsWith(marker)) location.reload();
   });
 
   if (!watching) return;
@@ -180,7 +187,7 @@
   const unpacked = unpack(stashed ? stash || '' : code);
   if (stashed && stash) {
     unpacked.then((text) => {
-      if (text !== null) status.textContent = tooLong(linkTo(stash).length) + ' It plays here from the file.';
+      if (text !== null) page.note = tooLong(linkTo(stash).length) + ' It plays here from the file.';
     });
   }
   Module.preRun.push(() => {
@@ -195,10 +202,7 @@
       Module.removeRunDependency('recording');
     });
   });
-  window.voldramWatchAgain = () => {
-    location.hash = watchedStart().slice(1);
-    location.reload();
-  };
+  window.voldramWatchAgain = () => reopen(watchedStart().slice(1));
 
   // The viewer's controls and where the replay stands, said to a screen
   // reader as it changes.
@@ -237,7 +241,7 @@
       page.quiet();
       window.voldramEnd.show('watched', '');
     }
-    const said = over ? `${text.split(',')[0]}: the recording has ended` : text;
+    const said = over ? `The recording has ended at ${text.split(',')[0]}` : text;
     if (viewerStatus.textContent !== said) viewerStatus.textContent = said;
   }
   setInterval(update, 100);
@@ -246,9 +250,7 @@
     const text = (shown() || '').split('\n')[0];
     const now = Number((/turn (\d+) of/.exec(text) || [0, 0])[1]);
     if (now <= 1) return;
-    location.hash = watchedStart().slice(1) + '&turn=' + (now - 1) +
-      (text.endsWith('paused') ? '&paused' : '');
-    location.reload();
+    reopen(watchedStart().slice(1) + '&turn=' + (now - 1) + (text.endsWith('paused') ? '&paused' : ''));
   }
   function faster() { control(1); }
   function slower() { control(2); }
