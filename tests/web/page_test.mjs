@@ -42,6 +42,9 @@ async function expectAccessible(page, where) {
 const narrated = (page) => page.evaluate(() =>
   [...document.getElementById('narration').children].map((p) => p.textContent));
 const focusedId = (page) => page.evaluate(() => document.activeElement.id);
+// The buttons the page's message offers.
+const messageButtons = (page) => page.evaluate(() => [...document.querySelectorAll('#message button')]
+  .filter((b) => !b.hidden).map((b) => b.textContent));
 
 // Each key pressed once the game has settled after the one before.
 async function pressEach(page, ...keys) {
@@ -925,6 +928,8 @@ test('a whole campaign recorded in the window fits a link of 8 KB and plays on t
   await expectScreen(watched.page, last, 'the ending of the window\'s recording on the page');
   await watched.page.keyboard.press(' ');
   await expectEnded(watched.page, 'won');
+  const offered = await messageButtons(watched.page);
+  if (JSON.stringify(offered) !== '["Watch again","Play a new game"]') fail(`the recording's ending offers ${offered}`);
   noErrors(watched.errors);
   await watched.page.close();
 
@@ -1087,8 +1092,6 @@ async function playedLink() {
   await page.close();
   return { link, text, screens: (text.match(/^screen /gm) || []).length };
 }
-const messageButtons = (page) => page.evaluate(() => [...document.querySelectorAll('#message button')]
-  .filter((b) => !b.hidden).map((b) => b.textContent));
 
 test('recording links: a cut or changed one is refused in the player\'s words, the end is said with what comes next, a pasted one plays, one too large is refused and plays from its file, the link by hand without a clipboard', async () => {
   const { link, text, screens } = await playedLink();

@@ -110,6 +110,7 @@
     link.download = 'voldram-' + stamp + '.rec';
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    page.backToScreen();
   });
 
   // Without the browser's clipboard (a plain http:// host), the link stands
@@ -126,6 +127,7 @@
     try {
       await navigator.clipboard.writeText(link);
       status.textContent = 'Link copied (' + link.length + ' characters)';
+      page.backToScreen();
     } catch (e) {
       linkBox.hidden = false;
       linkText.value = link;
@@ -221,6 +223,7 @@
     if (typeof Module._voldram_viewer === 'function') Module._voldram_viewer(n);
     update();
     if (page.wake) page.wake();
+    page.backToScreen();
   }
   let over = false;
   function update() {
