@@ -422,6 +422,8 @@ TEST(ScriptHost, FileEventsCheckTheFilesTheGameOpens) {
 
 namespace {
 
+struct GaveUp {};
+
 // A host that shows nothing and sleeps no time, adding up the pauses asked of it.
 class PauseCounter final : public platform::Host {
  public:
@@ -432,9 +434,14 @@ class PauseCounter final : public platform::Host {
   void wait_event(std::uint32_t, std::optional<std::uint64_t>) override {}
   void wait_tick() override {}
   void beep() override {}
-  void pause(std::chrono::microseconds length) override { paused += length; }
+  void pause(std::chrono::microseconds length) override {
+    paused += length;
+    if (++pauses == give_up_at) throw GaveUp{};
+  }
   [[noreturn]] void exit_process(int status) override { throw ProgramExit{status}; }
   std::chrono::microseconds paused{0};
+  int pauses = 0;
+  int give_up_at = 0;  // not 0: the pause that leaves a playback held at its end
 };
 
 }  // namespace
@@ -488,28 +495,6 @@ TEST(Playback, SpeedScalesEveryPauseAndSeeksReachTheirWait) {
   }
 }
 
-namespace {
-
-// A host that leaves a playback held at its end after a few pauses.
-struct RanOut {};
-class OverWatch final : public platform::Host {
- public:
-  void open_display(const Display&) override {}
-  void close_display() override {}
-  std::uint64_t ticks() override { return 0; }
-  std::uint32_t centiseconds_of_day() override { return 0; }
-  void wait_event(std::uint32_t, std::optional<std::uint64_t>) override {}
-  void wait_tick() override {}
-  void beep() override {}
-  void pause(std::chrono::microseconds) override {
-    if (++pauses > 10) throw RanOut{};
-  }
-  [[noreturn]] void exit_process(int status) override { throw ProgramExit{status}; }
-  int pauses = 0;
-};
-
-}  // namespace
-
 // A recording that runs out holds its last screen, and its viewer is told so
 // only then.
 TEST(Playback, RunningOutIsToldToTheViewer) {
@@ -517,12 +502,13 @@ TEST(Playback, RunningOutIsToldToTheViewer) {
   ScriptError error;
   auto events = parse("screen " + blank + "\nkey 1\n", error);
   ASSERT_TRUE(events);
-  OverWatch inner;
+  PauseCounter inner;
+  inner.give_up_at = 10;
   recording::Playback playback(inner, std::move(*events));
   auto m = std::make_unique<Machine>(playback);
   playback.bind(*m);
   wait_for_key(*m, 0);
   EXPECT_FALSE(playback.status().over);
-  EXPECT_THROW(wait_for_key(*m, 0), RanOut);
+  EXPECT_THROW(wait_for_key(*m, 0), GaveUp);
   EXPECT_TRUE(playback.status().over);
 }

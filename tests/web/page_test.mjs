@@ -73,6 +73,16 @@ async function expectEnded(page, ending, detail = '') {
   if (screen.some((v) => v !== 0)) fail('the screen is not back to black at the end');
 }
 
+// The break typed, then a key: the game ends, broken off.
+async function breakOff(page) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await settled(page);
+  await page.keyboard.press('x');
+  await expectEnded(page, 'broken-off');
+}
+
 const browser = await launch();
 const server = await serve(site);
 const url = server.url;
@@ -151,12 +161,7 @@ test('Ctrl+C gives the break, a key then ends the game with the end shown on the
   const again = await settled(page);
   if (again.ended || !again.shown) fail('Enter on Play again did not start the game');
   await pressEach(page, 'Space', 'Space');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('KeyC');
-  await page.keyboard.up('Control');
-  await settled(page);
-  await page.keyboard.press('x');
-  await expectEnded(page, 'broken-off');
+  await breakOff(page);
   await Promise.all([page.waitForNavigation(), page.click('#again')]);
   if ((await settled(page)).ended) fail('a click on Play again did not start the game');
   await page.close();
@@ -1203,12 +1208,7 @@ test('a gamepad reaches the page\'s controls: the warning\'s OK, the viewer\'s P
     await click(pad.a);
     await settled(page);
     if ((await state(page)).waits === title) fail('the pad did not play once on the screen');
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyC');
-    await page.keyboard.up('Control');
-    await settled(page);
-    await page.keyboard.press('x');
-    await expectEnded(page, 'broken-off');
+    await breakOff(page);
     await Promise.all([page.waitForNavigation(), page.evaluate(() => { window.testPads[0].buttons[0].pressed = true; })]);
     if ((await settled(page)).ended) fail('A at the end did not start a new game');
     await page.close();
