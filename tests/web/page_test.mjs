@@ -728,54 +728,64 @@ test('from a subfolder, the page is installable and plays offline after one visi
   }
 });
 
-test('a new build is what the next ordinary visit plays, from a host that lets the browser keep its files, and then offline', async () => {
-  const root = mkdtempSync(join(tmpdir(), 'voldram-host-'));
-  try {
-    cpSync(site, root, { recursive: true });
-    // Files two days old, sent with their time and no Cache-Control: the
-    // browser may keep each for hours without asking.
-    const old = new Date(Date.now() - 2 * 86400 * 1000);
-    for (const f of readdirSync(root, { recursive: true })) utimesSync(join(root, f), old, old);
-    const host = await serve(root, { lastModified: true });
+test('a new build is what the next ordinary visit plays, from a host that lets the browser keep its files, with the worker and without, and then offline', async () => {
+  for (const withWorker of [true, false]) {
+    const root = mkdtempSync(join(tmpdir(), 'voldram-host-'));
     const context = await browser.createBrowserContext();
-    // A visit as a player makes one: a new tab, the address typed.
-    const visit = async () => {
-      const page = await context.newPage();
-      await page.goto(host.url, { waitUntil: 'load' });
-      await settled(page);
-      return page;
-    };
-    const builds = (page) => page.evaluate(async () => [voldramBuild, (await caches.keys()).map((k) => k.split(' ').pop()),
-      performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('?v=') && !n.includes(voldramBuild))]);
-    const first = await visit();
-    const before = await first.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      return voldramBuild;
-    });
-    await first.close();
-    await (await visit()).close();
-    // The next build: every file named anew, as a change of any file does.
-    const renamed = 'a1b2c3d4e5f60718';
-    for (const file of ['index.html', 'service-worker.js']) {
-      writeFileSync(join(root, file), readFileSync(join(root, file), 'utf8').replaceAll(before, renamed));
+    try {
+      cpSync(site, root, { recursive: true });
+      // Files two days old, sent with their time and no Cache-Control: the
+      // browser may keep each for hours without asking.
+      const old = new Date(Date.now() - 2 * 86400 * 1000);
+      for (const f of readdirSync(root, { recursive: true })) utimesSync(join(root, f), old, old);
+      const host = await serve(root, { lastModified: true });
+      // A visit as a player makes one: a new tab, the address typed; without
+      // the worker, as on a plain http:// host.
+      const visit = async () => {
+        const page = await context.newPage();
+        if (!withWorker) await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
+        await page.goto(host.url, { waitUntil: 'load' });
+        await settled(page);
+        return page;
+      };
+      const builds = (page) => page.evaluate(async () => [voldramBuild,
+        window.caches ? (await caches.keys()).map((k) => k.split(' ').pop()) : [],
+        performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('?v=') && !n.includes(voldramBuild))]);
+      const first = await visit();
+      const before = await first.evaluate(async () => {
+        if (navigator.serviceWorker) await navigator.serviceWorker.ready;
+        return voldramBuild;
+      });
+      await first.close();
+      await (await visit()).close();
+      // The next build: every file named anew, as a change of any file does.
+      const renamed = 'a1b2c3d4e5f60718';
+      for (const file of ['index.html', 'service-worker.js']) {
+        writeFileSync(join(root, file), readFileSync(join(root, file), 'utf8').replaceAll(before, renamed));
+      }
+      const page = await visit();
+      await page.waitForFunction((b) => voldramBuild === b && Module.page.shown, { timeout: 60000 }, renamed)
+        .catch(async () => fail(`the next visit ${withWorker ? 'with' : 'without'} the worker is still build ${(await builds(page))[0]}`));
+      const [, , mixed] = await builds(page);
+      if (mixed.length) fail(`files of another build: ${mixed.join(', ')}`);
+      if (withWorker) {
+        // Once the new worker has its copy, the old one is gone.
+        await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0].endsWith(b)), { timeout: 60000 }, renamed)
+          .catch(async () => fail(`the caches are ${JSON.stringify(await builds(page))}`));
+        await host.close();
+        await page.setOfflineMode(true);
+        await page.reload({ waitUntil: 'load' });
+        const s = await settled(page);
+        const [offline, , used] = await builds(page);
+        if (offline !== renamed || !s.shown) fail(`offline, the page is build ${offline}: ${JSON.stringify(s)}`);
+        if (used.length) fail(`offline, files of another build: ${used.join(', ')}`);
+      } else {
+        await host.close();
+      }
+    } finally {
+      await context.close();
+      rmSync(root, { recursive: true, force: true });
     }
-    const page = await visit();
-    const [loaded, , mixed] = await builds(page);
-    if (loaded !== renamed) fail(`the next visit is still build ${loaded}`);
-    if (mixed.length) fail(`files of another build: ${mixed.join(', ')}`);
-    // Once the new worker has its copy, the old one is gone.
-    await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0].endsWith(b)), { timeout: 60000 }, renamed)
-      .catch(async () => fail(`the caches are ${JSON.stringify(await builds(page))}`));
-    await host.close();
-    await page.setOfflineMode(true);
-    await page.reload({ waitUntil: 'load' });
-    const s = await settled(page);
-    const [offline, , used] = await builds(page);
-    if (offline !== renamed || !s.shown) fail(`offline, the page is build ${offline}: ${JSON.stringify(s)}`);
-    if (used.length) fail(`offline, files of another build: ${used.join(', ')}`);
-    await context.close();
-  } finally {
-    rmSync(root, { recursive: true, force: true });
   }
 });
 
