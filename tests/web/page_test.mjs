@@ -1058,15 +1058,16 @@ test('axe finds nothing at the title, the map and the battle; the page has its l
   await page.close();
 });
 
-test('a file of the site missing: the message says which, and the keyboard is on Try again', async () => {
-  for (const missing of ['voldram-page.js', 'voldram.js', 'voldram.wasm']) {
+test('a file of the site missing: the message says which, the keyboard is on Try again, which tries the same page again', async () => {
+  // One of them with a recording's link: Try again is no new game of one's own.
+  for (const [missing, fragment] of [['voldram-page.js', ''], ['voldram.js', '#recording=AAAA'], ['voldram.wasm', '']]) {
     const copy = mkdtempSync(join(tmpdir(), 'voldram-site-'));
     try {
       cpSync(site, copy, { recursive: true });
       rmSync(join(copy, missing));
       const host = await serve(copy);
       const page = await browser.newPage();
-      await page.goto(host.url, { waitUntil: 'load' });
+      await page.goto(host.url + fragment, { waitUntil: 'load' });
       await page.waitForFunction(() => document.getElementById('message').classList.contains('shown'), { timeout: 60000 });
       const [text, focused, button, loading] = await page.evaluate(() => [document.getElementById('message-text').textContent,
         document.activeElement.id, document.getElementById('again').textContent, document.getElementById('loading').hidden]);
@@ -1074,6 +1075,8 @@ test('a file of the site missing: the message says which, and the keyboard is on
         fail(`${missing} missing: ${JSON.stringify([text, focused, button, loading])}`);
       }
       await expectAccessible(page, `the message for ${missing} missing`);
+      await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+      if (await page.evaluate(() => location.hash) !== fragment) fail(`Try again left ${fragment} for ${await page.evaluate(() => location.href)}`);
       await page.close();
       await host.close();
     } finally {

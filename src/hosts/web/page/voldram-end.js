@@ -44,8 +44,10 @@ window.voldramEnd = (function () {
   const pressed = (e) => !ended || e.detail !== 0 || fresh;
   again.addEventListener('click', (e) => {
     if (!pressed(e)) return;
-    // After a recording, a game of one's own: the page without the recording.
-    if (location.hash) location.assign(location.pathname + location.search);
+    // After a recording, a game of one's own: the page without the recording
+    // (but a page that failed to load tries the same again).
+    const failed = window.Module && window.Module.page && window.Module.page.failed;
+    if (location.hash && !failed) location.assign(location.pathname + location.search);
     else location.reload();
   });
   watchAgain.addEventListener('click', (e) => {

@@ -130,6 +130,9 @@
       page.backToScreen();
     } catch (e) {
       linkBox.hidden = false;
+      // Folded into the menu (a phone held sideways): the menu opens on it.
+      const menu = document.getElementById('menu');
+      if (menu.getClientRects().length && menu.getAttribute('aria-expanded') !== 'true') menu.click();
       linkText.value = link;
       linkText.focus();
       linkText.select();
