@@ -1152,6 +1152,11 @@ test('recording links: a cut or changed one is refused in the player\'s words, t
   // A link put into the address of the tab plays.
   await Promise.all([page.waitForNavigation(), page.evaluate((l) => { location.href = l; }, link)]);
   await viewerAt(page, 1);
+  // The speed from the keyboard: Enter steps it.
+  await page.focus('#viewer-speed');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Module.page.viewerStatus.includes(', 2x'))
+    .catch(() => fail('Enter on the speed did not make it 2x'));
 
   // A file too large for a link: its size and the limit said, and played from the file.
   const dir = mkdtempSync(join(tmpdir(), 'voldram-rec-'));

@@ -47,16 +47,10 @@
     const to = at < 0 ? (step > 0 ? 0 : controls.length - 1) : (at + step + controls.length) % controls.length;
     controls[to].focus();
   }
-  // A pressed as Enter would press the control: a list steps to its next choice.
+  // A presses the control chosen, as Enter does.
   function press() {
-    const c = document.activeElement;
     if (window.voldramEnd) window.voldramEnd.padPressed();
-    if (c instanceof HTMLSelectElement) {
-      c.selectedIndex = (c.selectedIndex + 1) % c.options.length;
-      c.dispatchEvent(new Event('change'));
-    } else if (c && typeof c.click === 'function') {
-      c.click();
-    }
+    if (window.Module && window.Module.page) window.Module.page.press(document.activeElement);
   }
 
   function poll() {

@@ -269,6 +269,16 @@
       if (lastInput === 'pointer') canvas.focus();
     },
 
+    // A control pressed as a click would: a list steps to its next choice.
+    press(c) {
+      if (c instanceof HTMLSelectElement) {
+        c.selectedIndex = (c.selectedIndex + 1) % c.options.length;
+        c.dispatchEvent(new Event('change'));
+      } else if (c && typeof c.click === 'function') {
+        c.click();
+      }
+    },
+
     // The page's controls a keyboard or a pad can reach now, in the order
     // of Tab, the game's screen among them: looked up at each use, so that
     // a control added later is found too.
@@ -363,12 +373,13 @@
     lone = null;
     if (document.activeElement === canvas) page.key(e.key, 0, e.code, 0);
   }, true);
-  // Enter ticks a box as Space does.
+  // Enter ticks a box as Space does, and steps a list to its next choice.
   document.addEventListener('keydown', (e) => {
-    const box = e.target;
-    if (e.key === 'Enter' && box instanceof HTMLInputElement && box.type === 'checkbox') {
+    const c = e.target;
+    if (e.key === 'Enter' && ((c instanceof HTMLInputElement && c.type === 'checkbox') ||
+        c instanceof HTMLSelectElement)) {
       e.preventDefault();
-      box.click();
+      page.press(c);
     }
   });
   // A click or a tap beside the screen gives it the keyboard too.
