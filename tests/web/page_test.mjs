@@ -1031,7 +1031,13 @@ test('the keyboard reaches every control by Tab and leaves the game alone there:
   await page.click('#screen');
   if (await focusedId(page) !== 'screen') fail(`a click on the screen left the focus on '${await focusedId(page)}'`);
   await page.keyboard.press(' ');
-  if ((await settled(page)).waits === title) fail('the screen did not take Space after a click on it');
+  const map = (await settled(page)).waits;
+  if (map === title) fail('the screen did not take Space after a click on it');
+  // The keypad's keys from the keyboard: Next goes on.
+  await page.evaluate(() => document.body.classList.add('keypad'));
+  await page.focus('#keypad button[data-key="Shift"]');
+  await page.keyboard.press('Enter');
+  if ((await settled(page)).waits === map) fail('Enter on the keypad\'s Next did not go on');
   noErrors(errors);
   await page.close();
 });

@@ -402,13 +402,19 @@
 
   // The touch keypad: each button types its key, as the keyboard does; Next
   // is a press that types nothing, to leave a waiting screen.
+  // Enter or Space on a key of it (a click with no pointer's count) types
+  // it too.
   for (const button of document.querySelectorAll('#keypad button')) {
-    button.addEventListener('pointerdown', (e) => {
-      e.preventDefault();
+    const type = () => {
       startAudio();
       const key = button.dataset.key;
       page.key(key, key.length === 1 ? key.codePointAt(0) : 0, '', 0);
+    };
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      type();
     });
+    button.addEventListener('click', (e) => { if (e.detail === 0) type(); });
   }
   if (window.matchMedia('(hover: none) and (pointer: coarse)').matches) {
     document.body.classList.add('keypad');
