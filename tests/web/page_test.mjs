@@ -925,12 +925,14 @@ test('a game played on the page is recorded, saved as the window\'s text, and re
 test('a whole campaign recorded in the window fits a link of 8 KB and plays on the page to its end; a damaged link or other pictures give the message', async () => {
   const campaign = readFileSync(new URL('../fuzz/corpus/script/whole_campaign', import.meta.url), 'utf8');
   const { page, errors } = await openPage(browser, url);
+  const packRecording = (on, text) => on.evaluate((t) => Module.page.packRecording(t), text);
+  const link = `${url}#recording=${await packRecording(page, campaign)}`;
+  // As the page made its links before they had a check: the deflate alone.
   const packed = await page.evaluate(async (text) => {
     const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
     const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
     return btoa(String.fromCharCode(...bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }, campaign);
-  const link = `${url}#recording=${packed}`;
   console.log(`    (a whole campaign, ${campaign.length} bytes of recording: a link of ${link.length} characters)`);
   if (link.length > 8192) fail(`the campaign's link is ${link.length} characters`);
   const screens = (campaign.match(/^screen /gm) || []).length;
@@ -948,8 +950,13 @@ test('a whole campaign recorded in the window fits a link of 8 KB and plays on t
   noErrors(watched.errors);
   await watched.page.close();
 
-  // A link of the page's older ones, without the check, cut short or not
-  // one at all: said in the player's words, before any game starts.
+  // A link of the page's older ones plays still.
+  const older = await openPage(browser, `${url}#recording=${packed}`);
+  await viewerAt(older.page, 1);
+  noErrors(older.errors);
+  await older.page.close();
+  // One of those cut short, one with a wrong check, or no link at all: said
+  // in the player's words, before any game starts.
   for (const fragment of ['AAAA-not-a-recording', packed.slice(0, 40), `${packed}.00000000`]) {
     const damaged = await openPage(browser, `${url}#recording=${fragment}`);
     const s = await settled(damaged.page);
@@ -959,11 +966,7 @@ test('a whole campaign recorded in the window fits a link of 8 KB and plays on t
   }
   const other = campaign.replace(/^file [0-9a-f]{16} intro1\.gif$/m, 'file 0123456789abcdef intro1.gif');
   const otherPage = await openPage(browser, url);
-  const otherLink = await otherPage.page.evaluate(async (text) => {
-    const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
-    const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
-    return btoa(String.fromCharCode(...bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-  }, other);
+  const otherLink = await packRecording(otherPage.page, other);
   await otherPage.page.close();
   const otherWatched = await openPage(browser, `${url}#recording=${otherLink}`);
   const s = await settled(otherWatched.page);

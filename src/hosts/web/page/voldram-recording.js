@@ -98,6 +98,7 @@
   }
 
   page.recordingLink = async () => linkTo(await pack(recordingText()));
+  page.packRecording = pack;
   const tooLong = (length) => `This recording is too large for a link: its link would be ` +
     `${length.toLocaleString('en')} characters, and a link holds at most ` +
     `${linkLimit.toLocaleString('en')}.`;
