@@ -1166,6 +1166,10 @@ test('recording links: a cut or changed one is refused in the player\'s words, t
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => Module.page.viewerStatus.includes(', 2x'))
     .catch(() => fail('Enter on the speed did not make it 2x'));
+  // Back: the game again.
+  await page.goBack();
+  await page.waitForFunction(() => window.Module && Module.page.shown && !location.hash, { timeout: 60000 });
+  if (!(await page.evaluate(() => document.getElementById('viewer').hidden))) fail('Back from the link left the viewer');
 
   // A file too large for a link: its size and the limit said, and played from the file.
   const dir = mkdtempSync(join(tmpdir(), 'voldram-rec-'));

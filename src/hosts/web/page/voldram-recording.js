@@ -171,9 +171,10 @@
     e.preventDefault();
     watch(e.dataTransfer.files[0]);
   });
-  // A link put into the address of this tab changes only its fragment.
+  // A link put into the address of this tab changes only its fragment, and
+  // so does Back from a recording to the game.
   window.addEventListener('hashchange', () => {
-    if (!leaving && location.hash !== hash && location.hash.startsWith(marker)) location.reload();
+    if (!leaving && location.hash !== hash && (watching || location.hash.startsWith(marker))) location.reload();
   });
 
   if (!watching) return;
