@@ -269,8 +269,10 @@
       if (lastInput === 'pointer') canvas.focus();
     },
 
-    // A control pressed as a click would: a list steps to its next choice.
+    // A control pressed from a key or a pad as a click would: a list steps
+    // to its next choice.
     press(c) {
+      lastInput = 'key';
       if (c instanceof HTMLSelectElement) {
         c.selectedIndex = (c.selectedIndex + 1) % c.options.length;
         c.dispatchEvent(new Event('change'));
@@ -286,7 +288,6 @@
       return Array.from(document.querySelectorAll('button, input, select, [tabindex]'))
         .filter((c) => !c.disabled && c.tabIndex >= 0 && c.getClientRects().length > 0);
     },
-
 
     // A line of the game's for the player, outside the screen ("map2.gif:
     // File Not Found", a recording that cannot be followed): in the bar while
