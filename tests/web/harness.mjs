@@ -56,7 +56,9 @@ export function serve(root, { gzip = false, lastModified = false } = {}) {
     if (lastModified) {
       const changed = new Date(Math.floor(statSync(file).mtimeMs / 1000) * 1000);
       const since = Date.parse(req.headers['if-modified-since'] || '');
-      if (since >= changed.getTime()) {
+      // A browser resuming a file it kept cut short asks for the rest, which
+      // this server answers whole.
+      if (since >= changed.getTime() && !req.headers.range) {
         res.writeHead(304).end();
         return;
       }

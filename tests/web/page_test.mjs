@@ -746,6 +746,9 @@ test('a new build is what the next ordinary visit plays, from a host that lets t
         if (!withWorker) await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
         await page.goto(host.url, { waitUntil: 'load' });
         await settled(page);
+        // Stayed for the pictures to arrive: no file is kept cut short.
+        await page.waitForFunction(() => performance.getEntriesByName('voldram-pictures-fetched').length > 0,
+          { timeout: 120000 });
         return page;
       };
       const builds = (page) => page.evaluate(async () => [voldramBuild,
