@@ -1011,6 +1011,9 @@ test('the keyboard reaches every control by Tab and leaves the game alone there:
   await page.evaluate(() => {
     window.saved = 0;
     URL.createObjectURL = () => { window.saved += 1; return 'data:,'; };
+    // The switch off, whatever an earlier test left.
+    const calm = document.getElementById('calm');
+    if (calm.checked) calm.click();
   });
   // Each key on a control does the control's work, and nothing in the game.
   const cases = [
