@@ -70,7 +70,7 @@ void Playback::previous_turn() {
 
 ViewerStatus Playback::status() {
   const std::lock_guard guard(viewer_lock_);
-  return ViewerStatus{turn_, turns_, replay_speeds[speed_index_], paused_};
+  return ViewerStatus{turn_, turns_, replay_speeds[speed_index_], paused_, over_};
 }
 
 void Playback::restart(platform::Machine& machine) {
@@ -80,6 +80,7 @@ void Playback::restart(platform::Machine& machine) {
     const std::lock_guard guard(viewer_lock_);
     turn_ = 0;
     restart_ = false;
+    over_ = false;
   }
   // The display as a new machine has it: every byte zero.
   for (std::uint8_t& b : machine.display.framebuffer.bytes) platform::store_byte(b, 0);
@@ -130,6 +131,7 @@ void Playback::recording_over() {
   for (;;) {
     {
       const std::lock_guard guard(viewer_lock_);
+      over_ = true;
       if (restart_) throw Restart{};
       seek_to_ = 0;
     }

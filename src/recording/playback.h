@@ -40,6 +40,7 @@ struct ViewerStatus {
   int turns = 0;  // the recording's waits for a key
   int speed = 1;  // one of replay_speeds
   bool paused = false;
+  bool over = false;  // the recording has run out: its last screen stays
 };
 
 // The title a window or page shows for a replay: "turn 3 of 40, 2x, paused".
@@ -104,6 +105,7 @@ class Playback final : public platform::Host {
   int turns_ = 0;
   int seek_to_ = 0;  // not 0: the turn to reach at full speed
   bool restart_ = false;
+  bool over_ = false;
 };
 
 }  // namespace recording

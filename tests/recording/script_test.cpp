@@ -455,6 +455,8 @@ TEST(ScriptHost, FileEventsCheckTheFilesTheGameOpens) {
 
 namespace {
 
+struct GaveUp {};
+
 // A host that shows nothing and sleeps no time, adding up the pauses asked of it.
 class PauseCounter final : public platform::Host {
  public:
@@ -465,9 +467,14 @@ class PauseCounter final : public platform::Host {
   void wait_event(std::uint32_t, std::optional<std::uint64_t>) override {}
   void wait_tick() override {}
   void beep() override {}
-  void pause(std::chrono::microseconds length) override { paused += length; }
+  void pause(std::chrono::microseconds length) override {
+    paused += length;
+    if (++pauses == give_up_at) throw GaveUp{};
+  }
   [[noreturn]] void exit_process(int status) override { throw ProgramExit{status}; }
   std::chrono::microseconds paused{0};
+  int pauses = 0;
+  int give_up_at = 0;  // not 0: the pause that leaves a playback held at its end
 };
 
 }  // namespace
@@ -519,4 +526,22 @@ TEST(Playback, SpeedScalesEveryPauseAndSeeksReachTheirWait) {
               "turn 3 of 3, " +
                   std::string(c.faster == 4 ? "fastest" : std::to_string(1 << c.faster) + "x"));
   }
+}
+
+// A recording that runs out holds its last screen, and its viewer is told so
+// only then.
+TEST(Playback, RunningOutIsToldToTheViewer) {
+  const std::string blank = digest_text(screen_digest(Display{}));
+  ScriptError error;
+  auto events = parse("screen " + blank + "\nkey 1\n", error);
+  ASSERT_TRUE(events);
+  PauseCounter inner;
+  inner.give_up_at = 10;
+  recording::Playback playback(inner, std::move(*events));
+  auto m = std::make_unique<Machine>(playback);
+  playback.bind(*m);
+  wait_for_key(*m, 0);
+  EXPECT_FALSE(playback.status().over);
+  EXPECT_THROW(wait_for_key(*m, 0), GaveUp);
+  EXPECT_TRUE(playback.status().over);
 }

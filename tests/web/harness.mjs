@@ -24,9 +24,11 @@ const compressed = new Set(['.html', '.js', '.wasm', '.webmanifest']);
 // Serves the files of `root` as any static web host does, with no special
 // headers; with `gzip`, the page's code compressed for browsers that take
 // it, as most hosts do: each file compressed once and kept, so that a
-// load does not wait for this one-threaded server to compress it again.
+// load does not wait for this one-threaded server to compress it again;
+// with `lastModified`, each file's time and no Cache-Control, as a plain
+// static server sends, which lets the browser keep a file for a while.
 // Resolves to { url, close }.
-export function serve(root, { gzip = false } = {}) {
+export function serve(root, { gzip = false, lastModified = false } = {}) {
   const compressedCache = new Map();  // file → { mtimeMs, body }
   const compress = (file, body) => {
     const { mtimeMs } = statSync(file);
@@ -51,6 +53,17 @@ export function serve(root, { gzip = false } = {}) {
       return;
     }
     const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
+    if (lastModified) {
+      const changed = new Date(Math.floor(statSync(file).mtimeMs / 1000) * 1000);
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      // A browser resuming a file it kept cut short asks for the rest, which
+      // this server answers whole.
+      if (since >= changed.getTime() && !req.headers.range) {
+        res.writeHead(304).end();
+        return;
+      }
+      headers['Last-Modified'] = changed.toUTCString();
+    }
     if (gzip && compressed.has(extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       body = compress(file, body);
       headers['Content-Encoding'] = 'gzip';
@@ -114,6 +127,17 @@ export async function openPage(browser, url, { width = 1024, height = 800 } = {}
   page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
   await page.goto(url, { waitUntil: 'load' });
   return { page, errors };
+}
+
+// What axe-core finds on the page as it is now: its violations of any
+// impact, each as 'rule: the elements', none when the page is sound.
+const axeSource = readFileSync(new URL('./node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+export async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ content: axeSource });
+  return page.evaluate(async () => {
+    const { violations } = await window.axe.run(document, { resultTypes: ['violations'] });
+    return violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
 }
 
 // The game's state on the page.

@@ -2,11 +2,11 @@
 // snapshots of the same keys.
 //   node page_test.mjs SITE VOLDRAM_REPLAY [PACK]
 // Exit status 0 when every test passed.
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
-  canvasPixels, firstDifference, launch, openPage, replaySnapshots, serve, settled, state,
+  axeViolations, canvasPixels, firstDifference, launch, openPage, replaySnapshots, serve, settled, state,
 } from './harness.mjs';
 
 const [site, replay, pack] = process.argv.slice(2).map((p) => resolve(p));
@@ -32,6 +32,20 @@ function noErrors(errors) {
   if (errors.length) fail(`the page reported errors:\n  ${errors.join('\n  ')}`);
 }
 
+// axe-core's audit of the page as it is at `where`: nothing to report.
+async function expectAccessible(page, where) {
+  const found = await axeViolations(page);
+  if (found.length) fail(`axe at ${where}:\n  ${found.join('\n  ')}`);
+}
+
+// The page's live region as lines.
+const narrated = (page) => page.evaluate(() =>
+  [...document.getElementById('narration').children].map((p) => p.textContent));
+const focusedId = (page) => page.evaluate(() => document.activeElement.id);
+// The buttons the page's message offers.
+const messageButtons = (page) => page.evaluate(() => [...document.querySelectorAll('#message button')]
+  .filter((b) => !b.hidden).map((b) => b.textContent));
+
 // Each key pressed once the game has settled after the one before.
 async function pressEach(page, ...keys) {
   for (const key of keys) {
@@ -39,6 +53,8 @@ async function pressEach(page, ...keys) {
     await settled(page);
   }
 }
+
+const linkRefused = 'This link is cut short or was changed: it cannot be played. Ask for the link again.';
 
 // The page's end messages, by the ending the game gives.
 const endings = {
@@ -55,6 +71,16 @@ async function expectEnded(page, ending, detail = '') {
   }
   const screen = await canvasPixels(page);
   if (screen.some((v) => v !== 0)) fail('the screen is not back to black at the end');
+}
+
+// The break typed, then a key: the game ends, broken off.
+async function breakOff(page) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await settled(page);
+  await page.keyboard.press('x');
+  await expectEnded(page, 'broken-off');
 }
 
 const browser = await launch();
@@ -116,8 +142,12 @@ test('Ctrl+C gives the break, a key then ends the game with the end shown on the
   await page.evaluate(() => { window.sameGame = true; });
   await page.keyboard.down('Enter');
   await expectEnded(page, 'broken-off');
-  const focused = await page.evaluate(() => document.activeElement.id);
+  const focused = await focusedId(page);
   if (focused !== 'again') fail(`Play again is not focused but '${focused}'`);
+  // The end message is what a screen reader says, not the last screen's words.
+  const words = await narrated(page);
+  if (words.length) fail(`the live region still says ${JSON.stringify(words)} at the end`);
+  await expectAccessible(page, 'the end message');
   await page.keyboard.down('Enter');
   await page.keyboard.down('Enter');
   await page.keyboard.up('Enter');
@@ -131,12 +161,7 @@ test('Ctrl+C gives the break, a key then ends the game with the end shown on the
   const again = await settled(page);
   if (again.ended || !again.shown) fail('Enter on Play again did not start the game');
   await pressEach(page, 'Space', 'Space');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('KeyC');
-  await page.keyboard.up('Control');
-  await settled(page);
-  await page.keyboard.press('x');
-  await expectEnded(page, 'broken-off');
+  await breakOff(page);
   await Promise.all([page.waitForNavigation(), page.click('#again')]);
   if ((await settled(page)).ended) fail('a click on Play again did not start the game');
   await page.close();
@@ -194,7 +219,7 @@ async function padChange(page, change) {
 const padButton = (page, index, pressed) => padChange(page, new Function(
   `window.testPads[0].buttons[${index}].pressed = ${pressed};`));
 const padStick = (page, y) => padChange(page, new Function(`window.testPads[0].axes[1] = ${y};`));
-const pad = { a: 0, b: 1, x: 2, back: 8, start: 9, up: 12, down: 13 };
+const pad = { a: 0, b: 1, x: 2, rb: 5, back: 8, start: 9, up: 12, down: 13 };
 
 test('the first stage played to its victory picture with a gamepad, every wait the runner\'s screen', async () => {
   // The pad's mapping types these keys; the enemy's two moves in this stage
@@ -297,7 +322,7 @@ test('the screen fills the window at 4:3, the game\'s keys stay the game\'s, the
     window.prevented = [];
     window.addEventListener('keydown', (e) => window.prevented.push([e.key, e.defaultPrevented]));
   });
-  for (const k of ['Backspace', 'Tab', 'ArrowDown', 'F1', 'F5', 'F10', 'PageDown', ' ', 'Escape']) {
+  for (const k of ['Backspace', 'ArrowDown', 'F1', 'F5', 'F10', 'PageDown', ' ', 'Escape']) {
     await page.keyboard.press(k);
   }
   await page.keyboard.down('Control');
@@ -320,25 +345,34 @@ test('the screen fills the window at 4:3, the game\'s keys stay the game\'s, the
   await page.close();
 });
 
-test('a phone held sideways: the keypad beside a screen of 320×200 at least, a tap on the picture goes on, zoom allowed, the game\'s icon on the tab', async () => {
+test('a phone held sideways: the keypad beside a screen of 330 of the 390 pixels, keys of 44×44, the bar in a menu, a tap on the picture goes on, zoom allowed, the game\'s icon on the tab', async () => {
   const snaps = replaySnapshots(replay, pictures, 'key Shift\nsnap map\n');
   const { page, errors } = await openPage(browser, url);
   await page.emulate({
     viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
     userAgent: await browser.userAgent(),
   });
+  // With the flashing warning, as at the first visit.
+  await page.evaluate(() => {
+    localStorage.removeItem('voldram.flashingWarned');
+    localStorage.removeItem('voldram.calm');
+  });
   await page.reload({ waitUntil: 'load' });
   await settled(page);
   const layout = await page.evaluate(() => {
     const c = document.getElementById('screen').getBoundingClientRect();
     const k = document.getElementById('keypad').getBoundingClientRect();
+    const keys = [...document.querySelectorAll('#keypad button')].map((b) => b.getBoundingClientRect());
     return { keypad: document.body.classList.contains('keypad'), w: c.width, h: c.height, right: c.right,
+      warning: !document.getElementById('flashing-warning').hidden,
+      smallest: [Math.min(...keys.map((r) => r.width)), Math.min(...keys.map((r) => r.height))],
       keypadLeft: k.left, keypadWidth: k.width, keypadBottom: k.bottom,
       viewport: document.querySelector('meta[name=viewport]').content,
       icon: document.querySelector('link[rel=icon]').href };
   });
   if (!layout.keypad || !layout.keypadWidth) fail(`no keypad on the phone: ${JSON.stringify(layout)}`);
-  if (layout.w < 320 || layout.h < 200) fail(`the screen is ${layout.w}×${layout.h}, below 320×200`);
+  if (!layout.warning || layout.h < 330) fail(`the screen is ${layout.w}×${layout.h} beside the warning, below 330 high`);
+  if (Math.min(...layout.smallest) < 44) fail(`the keypad's keys are as small as ${layout.smallest.join('×')}`);
   if (layout.keypadLeft < layout.right - 1 || layout.keypadBottom > 391) fail(`the keypad is not beside the screen: ${JSON.stringify(layout)}`);
   if (/user-scalable\s*=\s*(no|0)|maximum-scale/.test(layout.viewport)) fail(`zoom is switched off: ${layout.viewport}`);
   const icon = await page.evaluate(async (href) => {
@@ -347,6 +381,14 @@ test('a phone held sideways: the keypad beside a screen of 320×200 at least, a 
     return [r.ok, Array.from(bytes.subarray(1, 4)).map((b) => String.fromCharCode(b)).join('')];
   }, layout.icon);
   if (!icon[0] || icon[1] !== 'PNG') fail(`the tab's icon ${layout.icon}: ${JSON.stringify(icon)}`);
+  // The bar's controls in the menu, which a choice closes.
+  await page.tap('#menu');
+  await page.tap('#keypad-switch');
+  const folded = await page.evaluate(() => [document.body.classList.contains('keypad'),
+    document.getElementById('fullscreen').getClientRects().length]);
+  if (folded[0] || folded[1]) fail(`the menu's Keypad: ${JSON.stringify(folded)}`);
+  await page.tap('#menu');
+  await page.tap('#keypad-switch');
   await page.tap('#screen');
   await settled(page);
   await expectScreen(page, snaps.map, 'the first map after a tap on the title');
@@ -378,27 +420,34 @@ test('while the tab is hidden the game\'s pauses hold, and go on once it shows',
   await page.close();
 });
 
-test('the first visit warns of the flashing, once', async () => {
-  const context = await browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    await page.goto(url, { waitUntil: 'load' });
-    await settled(page);
-    const shown = () => page.evaluate(() => {
-      const w = document.getElementById('flashing-warning');
-      return w.hidden ? '' : w.textContent;
-    });
-    const first = await shown();
-    if (!/flashes the whole screen.*Reduce flashing/s.test(first)) fail(`the first visit's warning: '${first}'`);
-    const focused = await page.evaluate(() => document.activeElement.id);
-    if (focused !== 'screen') fail(`the warning took the keyboard's focus to '${focused}'`);
-    await page.click('#flashing-ok');
-    if (await shown()) fail('OK did not put the warning away');
-    await page.reload({ waitUntil: 'load' });
-    await settled(page);
-    if (await shown()) fail(`the warning again on the second visit: '${await shown()}'`);
-  } finally {
-    await context.close();
+test('the flashing warning stays until OK or the switch puts it away', async () => {
+  const warned = (page) => page.evaluate(() => {
+    const w = document.getElementById('flashing-warning');
+    return w.hidden ? '' : w.textContent;
+  });
+  // Each way of putting the warning away, in a browser of its own.
+  for (const [put, away] of [['OK', (page) => page.click('#flashing-ok')],
+    ['the switch', (page) => page.click('#calm')], ['F9', (page) => page.keyboard.press('F9')]]) {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(url, { waitUntil: 'load' });
+      await settled(page);
+      const first = await warned(page);
+      if (!/flashes the whole screen.*Reduce flashing/s.test(first)) fail(`the first visit's warning: '${first}'`);
+      if (await focusedId(page) !== 'screen') fail(`the warning took the keyboard's focus to '${await focusedId(page)}'`);
+      // Shown but not dismissed: there again at the next visit.
+      await page.reload({ waitUntil: 'load' });
+      await settled(page);
+      if (!(await warned(page))) fail('the warning went without being dismissed');
+      await away(page);
+      if (await warned(page)) fail(`${put} did not put the warning away`);
+      await page.reload({ waitUntil: 'load' });
+      await settled(page);
+      if (await warned(page)) fail(`the warning again after ${put}`);
+    } finally {
+      await context.close();
+    }
   }
 });
 
@@ -467,10 +516,6 @@ if (pack) {
     }
   });
 }
-
-// The page's live region as lines.
-const narrated = (page) => page.evaluate(() =>
-  [...document.getElementById('narration').children].map((p) => p.textContent));
 
 test('at each wait the live region says what the runner\'s console holds: the picture\'s line, then its text', async () => {
   const steps = [['title', null], ['map', 'Space'], ['battle', 'Space'], ['typed', '12'],
@@ -693,49 +738,73 @@ test('from a subfolder, the page is installable and plays offline after one visi
   }
 });
 
-test('a new build replaces the old one at the next load, online and then offline', async () => {
-  const root = mkdtempSync(join(tmpdir(), 'voldram-host-'));
-  try {
-    cpSync(site, root, { recursive: true });
-    const host = await serve(root);
+test('a new build is what the next ordinary visit plays, from a host that lets the browser keep its files, with the worker and without, and then offline', async () => {
+  for (const withWorker of [true, false]) {
+    const root = mkdtempSync(join(tmpdir(), 'voldram-host-'));
     const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.goto(host.url, { waitUntil: 'load' });
-    await settled(page);
-    const old = await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      return voldramBuild;
-    });
-    // The next build: every file named anew, as a change of any file does.
-    const renamed = 'a1b2c3d4e5f60718';
-    for (const file of ['index.html', 'service-worker.js']) {
-      writeFileSync(join(root, file), readFileSync(join(root, file), 'utf8').replaceAll(old, renamed));
+    try {
+      cpSync(site, root, { recursive: true });
+      // Files two days old, sent with their time and no Cache-Control: the
+      // browser may keep each for hours without asking.
+      const old = new Date(Date.now() - 2 * 86400 * 1000);
+      for (const f of readdirSync(root, { recursive: true })) utimesSync(join(root, f), old, old);
+      const host = await serve(root, { lastModified: true });
+      // A visit as a player makes one: a new tab, the address typed; without
+      // the worker, as on a plain http:// host.
+      const visit = async () => {
+        const page = await context.newPage();
+        if (!withWorker) await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
+        await page.goto(host.url, { waitUntil: 'load' });
+        await settled(page);
+        // Stayed for the pictures to arrive: no file is kept cut short.
+        await page.waitForFunction(() => performance.getEntriesByName('voldram-pictures-fetched').length > 0,
+          { timeout: 120000 });
+        return page;
+      };
+      const builds = (page) => page.evaluate(async () => [voldramBuild,
+        window.caches ? (await caches.keys()).map((k) => k.split(' ').pop()) : [],
+        performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('?v=') && !n.includes(voldramBuild))]);
+      const first = await visit();
+      const before = await first.evaluate(async () => {
+        if (navigator.serviceWorker) await navigator.serviceWorker.ready;
+        return voldramBuild;
+      });
+      await first.close();
+      await (await visit()).close();
+      // The next build: every file named anew, as a change of any file does.
+      const renamed = 'a1b2c3d4e5f60718';
+      for (const file of ['index.html', 'service-worker.js']) {
+        writeFileSync(join(root, file), readFileSync(join(root, file), 'utf8').replaceAll(before, renamed));
+      }
+      const page = await visit();
+      await page.waitForFunction((b) => voldramBuild === b && Module.page.shown, { timeout: 60000 }, renamed)
+        .catch(async () => fail(`the next visit ${withWorker ? 'with' : 'without'} the worker is still build ${(await builds(page))[0]}`));
+      const [, , mixed] = await builds(page);
+      if (mixed.length) fail(`files of another build: ${mixed.join(', ')}`);
+      if (withWorker) {
+        // Once the new worker has its copy, the old one is gone.
+        await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0].endsWith(b)), { timeout: 60000 }, renamed)
+          .catch(async () => fail(`the caches are ${JSON.stringify(await builds(page))}`));
+        await host.close();
+        await page.setOfflineMode(true);
+        await page.reload({ waitUntil: 'load' });
+        const s = await settled(page);
+        const [offline, , used] = await builds(page);
+        if (offline !== renamed || !s.shown) fail(`offline, the page is build ${offline}: ${JSON.stringify(s)}`);
+        if (used.length) fail(`offline, files of another build: ${used.join(', ')}`);
+      } else {
+        await host.close();
+      }
+    } finally {
+      await context.close();
+      rmSync(root, { recursive: true, force: true });
     }
-    const builds = () => page.evaluate(async () => [voldramBuild, (await caches.keys()).map((k) => k.split(' ').pop())]);
-    await page.reload({ waitUntil: 'load' });
-    await settled(page);
-    const [loaded] = await builds();
-    if (loaded !== renamed) fail(`the next load is still build ${loaded}`);
-    // Once the new worker has its copy, the old one is gone.
-    await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0].endsWith(b)), { timeout: 60000 }, renamed)
-      .catch(async () => fail(`the caches are ${JSON.stringify(await builds())}`));
-    await host.close();
-    await page.setOfflineMode(true);
-    await page.reload({ waitUntil: 'load' });
-    const s = await settled(page);
-    const [offline] = await builds();
-    if (offline !== renamed || !s.shown) fail(`offline, the page is build ${offline}: ${JSON.stringify(s)}`);
-    const used = await page.evaluate(() => performance.getEntriesByType('resource')
-      .map((e) => e.name).filter((n) => n.includes('?v=') && !n.includes(voldramBuild)));
-    if (used.length) fail(`files of another build: ${used.join(', ')}`);
-    await context.close();
-  } finally {
-    rmSync(root, { recursive: true, force: true });
   }
 });
 
-// The keys of the whole table, as the player's fingers would hit them.
-const named = ['Enter', 'Backspace', 'Tab', 'Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+// The keys of the whole table, as the player's fingers would hit them; Tab
+// leaves the game's screen for the page's controls and has its own test.
+const named = ['Enter', 'Backspace', 'Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
   'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete', 'F1', 'F2', 'F3',
   'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'Shift', 'Control', 'Alt', 'Space'];
 const letters = 'abcdefghijklmnopqrstuvwxyz'.split('');
@@ -775,7 +844,7 @@ test(`${fuzzSeconds} seconds of random keys leave the page alive and the game pl
     } else {
       const modifier = pick(['Control', 'Control', 'Alt', 'Shift']);
       // Ctrl+C only now and then, so that the game also gets far.
-      let key = pick(letters.concat(digits, ['Minus', 'Equal', 'BracketLeft', 'Backslash', 'BracketRight', 'ArrowLeft', 'ArrowRight', 'End', 'Home', 'F3', 'Tab']));
+      let key = pick(letters.concat(digits, ['Minus', 'Equal', 'BracketLeft', 'Backslash', 'BracketRight', 'ArrowLeft', 'ArrowRight', 'End', 'Home', 'F3']));
       if (key === 'c' && random(4)) key = 'x';
       await page.keyboard.down(modifier);
       await page.keyboard.press(key.length === 1 && /[a-z]/.test(key) ? `Key${key.toUpperCase()}` : key.length === 1 ? `Digit${key}` : key);
@@ -869,12 +938,14 @@ test('a game played on the page is recorded, saved as the window\'s text, and re
 test('a whole campaign recorded in the window fits a link of 8 KB and plays on the page to its end; a damaged link or other pictures give the message', async () => {
   const campaign = readFileSync(new URL('../fuzz/corpus/script/whole_campaign', import.meta.url), 'utf8');
   const { page, errors } = await openPage(browser, url);
+  const packRecording = (on, text) => on.evaluate((t) => Module.page.packRecording(t), text);
+  const link = `${url}#recording=${await packRecording(page, campaign)}`;
+  // As the page made its links before they had a check: the deflate alone.
   const packed = await page.evaluate(async (text) => {
     const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
     const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
     return btoa(String.fromCharCode(...bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }, campaign);
-  const link = `${url}#recording=${packed}`;
   console.log(`    (a whole campaign, ${campaign.length} bytes of recording: a link of ${link.length} characters)`);
   if (link.length > 8192) fail(`the campaign's link is ${link.length} characters`);
   const screens = (campaign.match(/^screen /gm) || []).length;
@@ -887,26 +958,28 @@ test('a whole campaign recorded in the window fits a link of 8 KB and plays on t
   await expectScreen(watched.page, last, 'the ending of the window\'s recording on the page');
   await watched.page.keyboard.press(' ');
   await expectEnded(watched.page, 'won');
+  const offered = await messageButtons(watched.page);
+  if (JSON.stringify(offered) !== '["Watch again","Play a new game"]') fail(`the recording's ending offers ${offered}`);
   noErrors(watched.errors);
   await watched.page.close();
 
-  for (const [fragment, said] of [
-    ['AAAA-not-a-recording', 'The recording cannot be played: '],
-    [packed.slice(0, 40), 'The recording cannot be played: '],
-  ]) {
+  // A link of the page's older ones plays still.
+  const older = await openPage(browser, `${url}#recording=${packed}`);
+  await viewerAt(older.page, 1);
+  noErrors(older.errors);
+  await older.page.close();
+  // One of those cut short, one with a wrong check, or no link at all: said
+  // in the player's words, before any game starts.
+  for (const fragment of ['AAAA-not-a-recording', packed.slice(0, 40), `${packed}.00000000`]) {
     const damaged = await openPage(browser, `${url}#recording=${fragment}`);
     const s = await settled(damaged.page);
-    if (!s.ended || !s.message.startsWith(said)) fail(`a damaged link: ${JSON.stringify(s)}`);
+    if (!s.ended || s.message !== linkRefused || s.waits !== 0) fail(`a damaged link: ${JSON.stringify(s)}`);
     noErrors(damaged.errors);
     await damaged.page.close();
   }
   const other = campaign.replace(/^file [0-9a-f]{16} intro1\.gif$/m, 'file 0123456789abcdef intro1.gif');
   const otherPage = await openPage(browser, url);
-  const otherLink = await otherPage.page.evaluate(async (text) => {
-    const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
-    const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
-    return btoa(String.fromCharCode(...bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-  }, other);
+  const otherLink = await packRecording(otherPage.page, other);
   await otherPage.page.close();
   const otherWatched = await openPage(browser, `${url}#recording=${otherLink}`);
   const s = await settled(otherWatched.page);
@@ -915,6 +988,294 @@ test('a whole campaign recorded in the window fits a link of 8 KB and plays on t
   }
   noErrors(otherWatched.errors);
   await otherWatched.page.close();
+});
+
+test('the keyboard reaches every control by Tab and leaves the game alone there: Enter and Space work each, F9 switches reduced flashing, the focus shows', async () => {
+  const { page, errors } = await openPage(browser, url);
+  const title = (await settled(page)).waits;
+  const controls = await page.evaluate(() => Module.page.controls().map((c) => c.id));
+  // Forward from the screen through every control and back, then the other way.
+  const walk = async (shift) => {
+    const met = [];
+    for (let i = 0; i < 3 * controls.length; ++i) {
+      if (shift) await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      if (shift) await page.keyboard.up('Shift');
+      const [id, outline] = await page.evaluate(() => {
+        const e = document.activeElement;
+        return [e === document.body ? '' : e.id, getComputedStyle(e).outlineStyle];
+      });
+      if (id === 'screen') break;
+      if (id && outline === 'none') fail(`no focus shows on '${id}'`);
+      if (id) met.push(id);
+    }
+    return met;
+  };
+  const forward = await walk(false);
+  if (JSON.stringify([...forward].sort()) !== JSON.stringify(controls.filter((c) => c !== 'screen').sort())) {
+    fail(`Tab met ${JSON.stringify(forward)}, not every control of ${JSON.stringify(controls)}`);
+  }
+  const back = await walk(true);
+  if (JSON.stringify(back) !== JSON.stringify([...forward].reverse())) fail(`Shift+Tab met ${JSON.stringify(back)}`);
+  if ((await state(page)).waits !== title) fail('Tab or Shift+Tab moved the game on');
+  await page.evaluate(() => {
+    window.saved = 0;
+    URL.createObjectURL = () => { window.saved += 1; return 'data:,'; };
+    // The switch off, whatever an earlier test left.
+    const calm = document.getElementById('calm');
+    if (calm.checked) calm.click();
+  });
+  // Each key on a control does the control's work, and nothing in the game.
+  const cases = [
+    ['save-recording', 'Enter', () => window.saved === 1],
+    ['save-recording', ' ', () => window.saved === 2],
+    ['calm', ' ', () => document.getElementById('calm').checked],
+    ['calm', 'Enter', () => !document.getElementById('calm').checked],
+    ['keypad-switch', 'Enter', () => document.body.classList.contains('keypad')],
+    ['keypad-switch', ' ', () => !document.body.classList.contains('keypad')],
+    ['calm', 'F9', () => document.getElementById('calm').checked && localStorage.getItem('voldram.calm') === '1'],
+    ['screen', 'F9', () => !document.getElementById('calm').checked && localStorage.getItem('voldram.calm') === '0'],
+  ];
+  for (const [id, key, done] of cases) {
+    await page.focus(`#${id}`);
+    await page.keyboard.press(key);
+    if (!(await page.evaluate(done))) fail(`${key} on '${id}' did not do its work`);
+    if (await focusedId(page) !== id) fail(`${key} on '${id}' moved the focus to '${await focusedId(page)}'`);
+  }
+  if ((await state(page)).waits !== title) fail('a key on a control moved the game on');
+  const label = await page.evaluate(() => document.getElementById('calm').parentElement.textContent);
+  if (!label.includes('F9')) fail(`the switch does not name its key: '${label}'`);
+  // A click on the screen gives the game the keys again.
+  await page.click('#save-recording');
+  await page.click('#screen');
+  if (await focusedId(page) !== 'screen') fail(`a click on the screen left the focus on '${await focusedId(page)}'`);
+  await page.keyboard.press(' ');
+  const map = (await settled(page)).waits;
+  if (map === title) fail('the screen did not take Space after a click on it');
+  // The keypad's keys from the keyboard: Next goes on.
+  await page.evaluate(() => document.body.classList.add('keypad'));
+  await page.focus('#keypad button[data-key="Shift"]');
+  await page.keyboard.press('Enter');
+  if ((await settled(page)).waits === map) fail('Enter on the keypad\'s Next did not go on');
+  noErrors(errors);
+  await page.close();
+});
+
+test('axe finds nothing at the title, the map and the battle; the page has its landmarks and the screen is an application with a name', async () => {
+  const { page, errors } = await openPage(browser, url);
+  await settled(page);
+  const parts = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return [document.querySelectorAll('main').length, document.querySelector('h1')?.textContent,
+      c.getAttribute('role'), c.getAttribute('aria-label')];
+  });
+  if (parts[0] !== 1 || parts[1] !== 'Voldram' || parts[2] !== 'application' || !/^Voldram/.test(parts[3])) {
+    fail(`the page's landmarks and screen: ${JSON.stringify(parts)}`);
+  }
+  await expectAccessible(page, 'the title');
+  await page.keyboard.press(' ');
+  await settled(page);
+  await expectAccessible(page, 'the map');
+  await page.keyboard.press(' ');
+  await settled(page);
+  await expectAccessible(page, 'the battle');
+  noErrors(errors);
+  await page.close();
+});
+
+test('a file of the site missing: the message says which, the keyboard is on Try again, which tries the same page again', async () => {
+  // One of them with a recording's link: Try again is no new game of one's own.
+  for (const [missing, fragment] of [['voldram-page.js', ''], ['voldram.js', '#recording=AAAA'], ['voldram.wasm', '']]) {
+    const copy = mkdtempSync(join(tmpdir(), 'voldram-site-'));
+    try {
+      cpSync(site, copy, { recursive: true });
+      rmSync(join(copy, missing));
+      const host = await serve(copy);
+      const page = await browser.newPage();
+      await page.goto(host.url + fragment, { waitUntil: 'load' });
+      await page.waitForFunction(() => document.getElementById('message').classList.contains('shown'), { timeout: 60000 });
+      const [text, focused, button, loading] = await page.evaluate(() => [document.getElementById('message-text').textContent,
+        document.activeElement.id, document.getElementById('again').textContent, document.getElementById('loading').hidden]);
+      if (!text.includes(`${missing} did not arrive`) || focused !== 'again' || button !== 'Try again' || !loading) {
+        fail(`${missing} missing: ${JSON.stringify([text, focused, button, loading])}`);
+      }
+      await expectAccessible(page, `the message for ${missing} missing`);
+      await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+      if (await page.evaluate(() => location.hash) !== fragment) fail(`Try again left ${fragment} for ${await page.evaluate(() => location.href)}`);
+      await page.close();
+      await host.close();
+    } finally {
+      rmSync(copy, { recursive: true, force: true });
+    }
+  }
+});
+
+test('the picture pack\'s list not arriving leaves the game to play without a page error', async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (r.url().includes('pack/pictures.txt') ? r.abort() : r.continue()));
+  await page.goto(url, { waitUntil: 'load' });
+  const s = await settled(page);
+  if (!s.shown) fail(`the game did not start: ${JSON.stringify(s)}`);
+  noErrors(errors);
+  await page.close();
+});
+
+// A recording of a game on the page to its first battle screen, its link
+// and its count of waits.
+async function playedLink() {
+  const { page, errors } = await openPage(browser, url);
+  await settled(page);
+  await pressEach(page, 'Space', 'Space');
+  const link = await page.evaluate(() => Module.page.recordingLink());
+  const text = await page.evaluate(() => Module.FS.readFile('/voldram.rec', { encoding: 'utf8' }));
+  noErrors(errors);
+  await page.close();
+  return { link, text, screens: (text.match(/^screen /gm) || []).length };
+}
+
+test('recording links: a cut or changed one is refused in the player\'s words, the end is said with what comes next, a pasted one plays, one too large is refused and plays from its file, the link by hand without a clipboard', async () => {
+  const { link, text, screens } = await playedLink();
+  const code = link.slice(link.indexOf('#recording=') + 11);
+  const changed = code.slice(0, 20) + (code[20] === 'A' ? 'B' : 'A') + code.slice(21);
+  for (const [what, fragment] of [['cut', code.slice(0, code.length - 12)], ['changed', changed],
+    ['cut in its check', code.slice(0, -1)]]) {
+    const { page, errors } = await openPage(browser, `${url}#recording=${fragment}`);
+    const s = await settled(page);
+    const shown = await page.evaluate(() => [document.getElementById('loading').hidden, document.activeElement.id]);
+    if (s.message !== linkRefused || !shown[0] || shown[1] !== 'again') fail(`a ${what} link: ${JSON.stringify([s, shown])}`);
+    if (JSON.stringify(await messageButtons(page)) !== '["Play a new game"]') fail(`a ${what} link offers ${await messageButtons(page)}`);
+    noErrors(errors);
+    await page.close();
+  }
+
+  // Watched to its end: said, and the viewer's controls that no longer apply go.
+  const { page, errors } = await openPage(browser, `${link}&turn=${screens}`);
+  await viewerAt(page, screens);
+  await expectAccessible(page, 'the recording watched');
+  await page.waitForFunction(() => document.getElementById('message').classList.contains('shown'), { timeout: 60000 });
+  const end = await page.evaluate(() => [document.getElementById('message-text').textContent,
+    document.getElementById('viewer-status').textContent, document.getElementById('viewer-pause').hidden,
+    document.getElementById('narration').children.length]);
+  if (end[0] !== 'The recording has ended.' || !/^The recording has ended at turn \d+ of \d+$/.test(end[1]) || !end[2] || end[3]) {
+    fail(`the recording's end: ${JSON.stringify(end)}`);
+  }
+  if (JSON.stringify(await messageButtons(page)) !== '["Watch again","Play a new game"]') fail(`the end offers ${await messageButtons(page)}`);
+  await expectAccessible(page, 'the recording\'s end');
+  await Promise.all([page.waitForNavigation(), page.click('#watch-again')]);
+  await viewerAt(page, 1);
+  if (await page.evaluate(() => location.hash.includes('turn='))) fail('Watch again did not start at the first turn');
+  // Play a new game: the player's own, not the recording.
+  await page.evaluate(() => window.voldramEnd.show('watched', ''));
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  await settled(page);
+  const own = await page.evaluate(() => [location.hash, document.getElementById('viewer').hidden]);
+  if (own[0] !== '' || !own[1]) fail(`Play a new game after a recording: ${JSON.stringify(own)}`);
+
+  // A link put into the address of the tab plays.
+  await Promise.all([page.waitForNavigation(), page.evaluate((l) => { location.href = l; }, link)]);
+  await viewerAt(page, 1);
+  // The speed from the keyboard: Enter steps it.
+  await page.focus('#viewer-speed');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Module.page.viewerStatus.includes(', 2x'))
+    .catch(() => fail('Enter on the speed did not make it 2x'));
+  // Back: the game again.
+  await page.goBack();
+  await page.waitForFunction(() => window.Module && Module.page.shown && !location.hash, { timeout: 60000 });
+  if (!(await page.evaluate(() => document.getElementById('viewer').hidden))) fail('Back from the link left the viewer');
+
+  // A file too large for a link: its size and the limit said, and played from the file.
+  const dir = mkdtempSync(join(tmpdir(), 'voldram-rec-'));
+  try {
+    let seed = 7;
+    const noise = () => {
+      let line = '#';
+      for (let i = 0; i < 70; ++i) {
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF;
+        line += String.fromCharCode(33 + (seed >> 16) % 90);
+      }
+      return line;
+    };
+    const lines = [];
+    for (let size = 0; size < 3e6; size += 72) lines.push(noise());
+    const big = join(dir, 'big.rec');
+    writeFileSync(big, lines.join('\n') + '\n' + text);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#watch-recording')]);
+    await Promise.all([page.waitForNavigation({ timeout: 60000 }), chooser.accept([big])]);
+    await viewerAt(page, 1);
+    const said = await page.evaluate(() => [location.href, document.getElementById('status').textContent]);
+    if (said[0].length > 1000 || !/too large for a link: its link would be [\d,]+ characters, and a link holds at most 32,000\. It plays here from the file\./.test(said[1])) {
+      fail(`a file too large for a link: ${JSON.stringify([said[0].slice(0, 200), said[1]])}`);
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  noErrors(errors);
+  await page.close();
+
+  // Copy link without the browser's clipboard.
+  const own2 = await openPage(browser, url);
+  await settled(own2.page);
+  await own2.page.evaluate(() => Object.defineProperty(navigator, 'clipboard', { configurable: true, value: undefined }));
+  await own2.page.click('#copy-link');
+  await own2.page.waitForFunction(() => !document.getElementById('link-box').hidden);
+  const box = await own2.page.evaluate(() => {
+    const f = document.getElementById('link-text');
+    return [f.value, document.activeElement === f, f.selectionStart === 0 && f.selectionEnd === f.value.length];
+  });
+  if (!box[0].startsWith(`${url}#recording=`) || !box[1] || !box[2]) fail(`the link by hand: ${JSON.stringify(box)}`);
+  noErrors(own2.errors);
+  await own2.page.close();
+});
+
+test('a gamepad reaches the page\'s controls: the warning\'s OK, the viewer\'s Pause, Play again at the end', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(url, { waitUntil: 'load' });
+    const title = (await settled(page)).waits;
+    await stubPad(page);
+    const click = async (index) => {
+      await padButton(page, index, true);
+      await padButton(page, index, false);
+    };
+    // RB until the control is chosen, then A.
+    const reach = async (id) => {
+      for (let i = 0; i < 40 && (await focusedId(page)) !== id; ++i) await click(pad.rb);
+      if (await focusedId(page) !== id) fail(`RB never reached '${id}'`);
+      await click(pad.a);
+    };
+    await reach('flashing-ok');
+    if (!(await page.evaluate(() => document.getElementById('flashing-warning').hidden))) fail('A did not press OK');
+    if ((await state(page)).waits !== title) fail('the pad moved the game on while on the page\'s controls');
+    // Back on the screen, where OK leaves the keyboard, the pad plays.
+    await click(pad.a);
+    await settled(page);
+    if ((await state(page)).waits === title) fail('the pad did not play once on the screen');
+    await breakOff(page);
+    await Promise.all([page.waitForNavigation(), page.evaluate(() => { window.testPads[0].buttons[0].pressed = true; })]);
+    if ((await settled(page)).ended) fail('A at the end did not start a new game');
+    await page.close();
+  } finally {
+    await context.close();
+  }
+  const { link, screens } = await playedLink();
+  const { page, errors } = await openPage(browser, `${link}&turn=${screens - 1}&paused`);
+  await viewerAt(page, screens - 1);
+  await stubPad(page);
+  for (let i = 0; i < 40 && (await focusedId(page)) !== 'viewer-pause'; ++i) {
+    await padButton(page, pad.rb, true);
+    await padButton(page, pad.rb, false);
+  }
+  await padButton(page, pad.a, true);
+  await padButton(page, pad.a, false);
+  await page.waitForFunction(() => !(Module.page.viewerStatus || '').endsWith('paused'))
+    .catch(() => fail('A on Go on did not go on with the recording'));
+  noErrors(errors);
+  await page.close();
 });
 
 // VOLDRAM_PAGE_TESTS=REGEX runs only the tests whose names match.

@@ -149,11 +149,12 @@ EMSCRIPTEN_KEEPALIVE void voldram_viewer(int control) {
   }
 }
 
-// Where a recording watched stands, "turn 3 of 40, 2x, paused"; empty for a
-// game played.
+// Where a recording watched stands, "turn 3 of 40, 2x, paused", and
+// "over" on a line of its own once it has run out; empty for a game played.
 EMSCRIPTEN_KEEPALIVE const char* voldram_viewer_status() {
   if (!page_game || !page_game->playback) return "";
-  page_game->viewer_status = recording::viewer_text(page_game->playback->status());
+  const recording::ViewerStatus status = page_game->playback->status();
+  page_game->viewer_status = recording::viewer_text(status) + (status.over ? "\nover" : "");
   return page_game->viewer_status.c_str();
 }
 

@@ -1,9 +1,11 @@
 // The site for play without the network: every file of one build in one
 // cache named by the build's contents. The page names each file with its
 // build (file?v=BUILD), so a page is only ever served its own build's
-// files; the page itself comes from the network when there is one, so a
-// new build is played at the next load, and from the cache when there is
-// none. A new worker replaces the old and drops its cache.
+// files; the page itself comes from the network when there is one, checked
+// with the server past the browser's cache whatever caching headers the
+// host sends, so a new build is played at the next visit, and from the
+// cache when there is none. A new worker replaces the old and drops its
+// cache.
 'use strict';
 
 const build = '@BUILD@';
@@ -29,7 +31,7 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   if (request.mode === 'navigate') {
-    event.respondWith(fetch(request).catch(() =>
+    event.respondWith(fetch(request.url, { cache: 'no-cache' }).catch(() =>
       caches.open(cacheName).then((cache) => cache.match('index.html'))
         .then((page) => page || Response.error())));
     return;

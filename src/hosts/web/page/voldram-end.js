@@ -1,7 +1,10 @@
 // The page's end message: how the game ended (won, lost, broken off, or
-// stopped by an error, with the line that names the file), and "Play again",
-// which takes no key that was typed for the game: a key still held as the
-// game ends, and its repeats, do not press it.
+// stopped by an error, with the line that names the file), or how the
+// recording watched ended, and the buttons that go on from there: "Play
+// again" (or "Play a new game" after a recording: the player's own game,
+// never the recording again) and "Watch again". They take no key that was
+// typed for the game: a key still held as the game ends, and its repeats,
+// do not press them.
 'use strict';
 
 window.voldramEnd = (function () {
@@ -10,6 +13,8 @@ window.voldramEnd = (function () {
     lost: 'You lost: one of your units fell.',
     'broken-off': 'The game was broken off.',
     error: 'The game stopped on an error.',
+    watched: 'The recording has ended.',
+    link: 'This link is cut short or was changed: it cannot be played. Ask for the link again.',
   };
   const held = new Set();  // keys down now, by code
   let stale = new Set();   // keys that were down as the game ended
@@ -34,10 +39,19 @@ window.voldramEnd = (function () {
   }, true);
 
   const again = document.getElementById('again');
+  const watchAgain = document.getElementById('watch-again');
+  // A click from the keyboard has no pointer's count of clicks.
+  const pressed = (e) => !ended || e.detail !== 0 || fresh;
   again.addEventListener('click', (e) => {
-    // A click from the keyboard has no pointer's count of clicks.
-    if (ended && e.detail === 0 && !fresh) return;
-    location.reload();
+    if (!pressed(e)) return;
+    // After a recording, a game of one's own: the page without the recording
+    // (but a page that failed to load tries the same again).
+    const failed = window.Module && window.Module.page && window.Module.page.failed;
+    if (location.hash && !failed) location.assign(location.pathname + location.search);
+    else location.reload();
+  });
+  watchAgain.addEventListener('click', (e) => {
+    if (pressed(e) && window.voldramWatchAgain) window.voldramWatchAgain();
   });
 
   return {
@@ -45,6 +59,7 @@ window.voldramEnd = (function () {
     show(how, line) {
       ended = true;
       stale = new Set(held);
+      document.getElementById('loading').hidden = true;
       const detail = document.getElementById('message-detail');
       if (how === 'recording') {
         // The recording's own line says what it stopped on.
@@ -56,8 +71,14 @@ window.voldramEnd = (function () {
       }
       detail.textContent = line;
       detail.hidden = !line;
+      // A recording watched to its end may be watched again.
+      const watching = location.hash.startsWith('#recording');
+      watchAgain.hidden = !watching || how === 'link' || how === 'recording';
+      if (watching) again.textContent = 'Play a new game';
       document.getElementById('message').classList.add('shown');
       again.focus();
     },
+    // A press from a pad: as fresh as a key's.
+    padPressed() { fresh = true; },
   };
 })();

@@ -1,6 +1,7 @@
-// The first visit's flashing warning, over the bar: the final stage
-// flashes, and the "Reduce flashing" switch calms it. Once dismissed, or
-// once the switch is on, the browser remembers it was given.
+// The flashing warning, over the screen until the player has taken it in:
+// the final stage flashes, and the "Reduce flashing" switch calms it. Only
+// OK, or the switch turned on, puts it away for good; a reload before that
+// shows it again.
 'use strict';
 
 (function () {
@@ -10,16 +11,16 @@
   const given = () => {
     try { return localStorage.getItem(key) === '1'; } catch (e) { return false; }
   };
-  const remember = () => {
-    try { localStorage.setItem(key, '1'); } catch (e) { /* private mode: shown again */ }
-  };
   if (given() || calm.checked) return;
   warning.hidden = false;
-  remember();
-  const hide = () => { warning.hidden = true; };
+  const dismiss = () => {
+    warning.hidden = true;
+    try { localStorage.setItem(key, '1'); } catch (e) { /* private mode: shown again */ }
+  };
   document.getElementById('flashing-ok').addEventListener('click', () => {
-    hide();
+    dismiss();
+    // The warning's button is gone: the keyboard goes back to the game.
     document.getElementById('screen').focus();
   });
-  calm.addEventListener('change', hide);
+  calm.addEventListener('change', () => { if (calm.checked) dismiss(); });
 })();

@@ -16,6 +16,10 @@
       return p.ok ? [name, new Uint8Array(await p.arrayBuffer())] : null;
     }));
     return files.filter((f) => f);
+  }).catch((e) => {
+    // Kept as a rejection until the game starts, it would count as unhandled.
+    console.warn('The picture pack could not be loaded: ' + e.message);
+    return [];
   });
   Module.preRun.push(() => {
     Module.addRunDependency('pack');
@@ -24,9 +28,6 @@
       for (const [name, data] of files) Module.FS.writeFile('pack/' + name, data);
       Module.removeRunDependency('pack');
     };
-    listed.then(done, (e) => {
-      console.warn('The picture pack could not be loaded: ' + e.message);
-      done([]);
-    });
+    listed.then(done);
   });
 })();

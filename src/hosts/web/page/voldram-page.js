@@ -78,6 +78,8 @@
     failed: false,   // the page could not start the game
     shown: false,
     ended: false,
+    over: false,     // a recording watched has run out; its message shows
+    note: '',        // the bar's line as the game shows
     endStatus: null,
     ending: null,
     reports: [],
@@ -133,7 +135,7 @@
 
     draw() {
       if (!this.running) return;
-      this.narrate();
+      if (!this.ended && !this.over) this.narrate();
       if (!this.shown) return;
       const pixels = Module._voldram_frame();
       if (pixels) {
@@ -160,7 +162,7 @@
     // drawn now would show the screen before the game has painted it.
     open() {
       this.shown = true;
-      status.textContent = '';
+      status.textContent = this.note;
       this.redraw();
     },
 
@@ -257,7 +259,42 @@
       this.ended = true;
       this.endStatus = code;
       this.ending = how;
+      this.quiet();
       window.voldramEnd.show(how, line);
+    },
+
+    // The screen's words go once a message stands over it: the message
+    // says what there is to do.
+    quiet() {
+      narration.replaceChildren();
+      this.narrated = '';
+    },
+
+    // Where the keyboard goes once a control has done its work: back to
+    // the game after a click or a tap, left on the control for a key or a
+    // pad, so that the next Tab goes on from there.
+    backToScreen() {
+      if (lastInput === 'pointer') canvas.focus();
+    },
+
+    // A control pressed from a key or a pad as a click would: a list steps
+    // to its next choice.
+    press(c) {
+      lastInput = 'key';
+      if (c instanceof HTMLSelectElement) {
+        c.selectedIndex = (c.selectedIndex + 1) % c.options.length;
+        c.dispatchEvent(new Event('change'));
+      } else if (c && typeof c.click === 'function') {
+        c.click();
+      }
+    },
+
+    // The page's controls a keyboard or a pad can reach now, in the order
+    // of Tab, the game's screen among them: looked up at each use, so that
+    // a control added later is found too.
+    controls() {
+      return Array.from(document.querySelectorAll('button, input, select, [tabindex]'))
+        .filter((c) => !c.disabled && c.tabIndex >= 0 && c.getClientRects().length > 0);
     },
 
     // A line of the game's for the player, outside the screen ("map2.gif:
@@ -305,9 +342,35 @@
     if (page.audio.state === 'suspended') page.audio.resume();
   }
 
+  // Tab and Shift+Tab are always the browser's, and the game takes keys only
+  // while its screen has the focus: every control of the page is reached
+  // and worked from the keyboard. F9 switches reduced flashing anywhere on
+  // the page, as it does in the window.
+  let lastInput = 'key';
+  let lone = null;  // a modifier held alone
+  const modifierKeys = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta'];
+  window.addEventListener('pointerdown', () => { lastInput = 'pointer'; }, true);
   window.addEventListener('keydown', (e) => {
-    if (e.isComposing || page.ended) return;
+    lastInput = 'key';
+    if (e.isComposing) return;
+    if (e.key === 'F9' && !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      if (!e.repeat) calmSwitch.click();
+      return;
+    }
+    if (e.key === 'Tab' || document.activeElement !== canvas || page.ended) {
+      lone = null;
+      return;
+    }
     startAudio();
+    // A modifier is a press of its own only once it is let go with no key
+    // pressed meanwhile: Shift+Tab and Ctrl+C do not go on from a waiting
+    // screen first.
+    if (modifierKeys.includes(e.key)) {
+      if (!e.repeat) lone = e.key;
+      return;
+    }
+    lone = null;
     const characters = Array.from(e.key);
     const character = characters.length === 1 ? e.key.codePointAt(0) : 0;
     const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
@@ -319,30 +382,67 @@
     }
     if (page.key(e.key, character, e.code, modifiers)) e.preventDefault();
   }, true);
+  window.addEventListener('keyup', (e) => {
+    if (e.key !== lone) return;
+    lone = null;
+    if (document.activeElement === canvas) page.key(e.key, 0, e.code, 0);
+  }, true);
+  // Enter ticks a box as Space does, and steps a list to its next choice.
+  document.addEventListener('keydown', (e) => {
+    const c = e.target;
+    if (e.key === 'Enter' && ((c instanceof HTMLInputElement && c.type === 'checkbox') ||
+        c instanceof HTMLSelectElement)) {
+      e.preventDefault();
+      page.press(c);
+    }
+  });
+  // A click or a tap beside the screen gives it the keyboard too.
+  stage.addEventListener('pointerdown', (e) => {
+    if (e.target === stage || e.target === canvas) canvas.focus();
+  });
+  // The controls folded into a menu (a phone held sideways).
+  const menu = document.getElementById('menu');
+  const top = document.getElementById('top');
+  menu.addEventListener('click', () => {
+    const open = top.classList.toggle('open');
+    menu.setAttribute('aria-expanded', String(open));
+  });
+  document.getElementById('controls').addEventListener('click', (e) => {
+    if (e.target.closest('button') && top.classList.contains('open')) {
+      top.classList.remove('open');
+      menu.setAttribute('aria-expanded', 'false');
+    }
+  });
 
   // The touch keypad: each button types its key, as the keyboard does; Next
   // is a press that types nothing, to leave a waiting screen.
+  // Enter or Space on a key of it (a click with no pointer's count) types
+  // it too.
   for (const button of document.querySelectorAll('#keypad button')) {
-    button.addEventListener('pointerdown', (e) => {
-      e.preventDefault();
+    const type = () => {
       startAudio();
       const key = button.dataset.key;
       page.key(key, key.length === 1 ? key.codePointAt(0) : 0, '', 0);
+    };
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      type();
     });
+    button.addEventListener('click', (e) => { if (e.detail === 0) type(); });
   }
   if (window.matchMedia('(hover: none) and (pointer: coarse)').matches) {
     document.body.classList.add('keypad');
   }
   document.getElementById('keypad-switch').addEventListener('click', () => {
     document.body.classList.toggle('keypad');
-    canvas.focus();
+    page.backToScreen();
   });
 
   const fullscreen = document.getElementById('fullscreen');
   fullscreen.addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else if (game.requestFullscreen) game.requestFullscreen().catch(() => {});
-    canvas.focus();
+    page.backToScreen();
   });
   document.addEventListener('fullscreenchange', () => {
     fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
@@ -353,7 +453,7 @@
     if (typeof Module._voldram_set_calm === 'function') {
       Module._voldram_set_calm(calmSwitch.checked ? 1 : 0);
     }
-    canvas.focus();
+    page.backToScreen();
   });
 
   // The pictures from the site's folder, each written into the game's
@@ -480,5 +580,5 @@
     document.body.append(game);
   }
 
-  canvas.focus();
+  if (!page.failed) canvas.focus();
 })();

@@ -1,10 +1,12 @@
 // Recordings on the page: every game played here is recorded as it goes
 // (the game writes it to /voldram.rec in its file system); "Save recording"
 // downloads it as the same text file the window writes, "Copy link" puts it,
-// compressed, into the address's fragment (no server sees it), and "Watch a
-// recording" (a file chosen or dropped on the page) opens such a link. A
-// page opened with one plays the recording back with the viewer's controls:
-// Space, + and -, Right and Left, and the buttons beside them.
+// compressed, into the address's fragment (no server sees it), with a check
+// over the whole of it, and "Watch a recording" (a file chosen or dropped on
+// the page) opens such a link, or for a file too large for a link plays it
+// from the tab's own storage. A page opened with one plays the recording
+// back with the viewer's controls: Space, + and -, Right and Left while the
+// screen has the focus, and the buttons beside them.
 'use strict';
 
 (function () {
@@ -12,7 +14,13 @@
   if (typeof Module !== 'object') return;
   const page = Module.page;
   const marker = '#recording=';
+  const fromFile = '#recording-file';
+  const stashKey = 'voldram.watched';
+  // Longer addresses are cut by mail and chat programs, and some browsers
+  // refuse them; a whole campaign takes about 2,600 characters.
+  const linkLimit = 32000;
   const status = document.getElementById('status');
+  const canvas = document.getElementById('screen');
 
   function toBase64Url(bytes) {
     let text = '';
@@ -25,26 +33,59 @@
     const text = atob(code.replace(/-/g, '+').replace(/_/g, '/'));
     return Uint8Array.from(text, (c) => c.charCodeAt(0));
   }
+  // CRC-32 of the link's characters, eight hex digits: a character cut off
+  // or changed anywhere is caught before the recording is unpacked.
+  function check(code) {
+    let crc = ~0;
+    for (let i = 0; i < code.length; ++i) {
+      crc ^= code.charCodeAt(i);
+      for (let k = 0; k < 8; ++k) crc = (crc >>> 1) ^ (0xEDB88320 & -(crc & 1));
+    }
+    return (~crc >>> 0).toString(16).padStart(8, '0');
+  }
   async function pack(text) {
     const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
-    return toBase64Url(new Uint8Array(await new Response(stream).arrayBuffer()));
+    const code = toBase64Url(new Uint8Array(await new Response(stream).arrayBuffer()));
+    return code + '.' + check(code);
   }
-  async function unpack(code) {
-    const stream = new Blob([fromBase64Url(code)]).stream()
-      .pipeThrough(new DecompressionStream('deflate-raw'));
-    return new Response(stream).text();
+  // The recording's text, or null for a link cut short or changed. A link
+  // of the page's before the check has none, and is only unpacked.
+  async function unpack(packed) {
+    const [code, sum, ...rest] = packed.split('.');
+    if (rest.length || (sum !== undefined && sum !== check(code))) return null;
+    try {
+      const stream = new Blob([fromBase64Url(code)]).stream()
+        .pipeThrough(new DecompressionStream('deflate-raw'));
+      return await new Response(stream).text();
+    } catch (e) {
+      return null;
+    }
   }
 
-  // The fragment: the recording, then optionally &turn=N and &paused.
-  const fragment = location.hash.startsWith(marker) ? location.hash.slice(marker.length) : null;
+  // The fragment: the recording (or the mark of one from a file), then
+  // optionally &turn=N and &paused.
+  const hash = location.hash;
+  const stashed = hash === fromFile || hash.startsWith(fromFile + '&');
+  const fragment = hash.startsWith(marker) ? hash.slice(marker.length)
+    : stashed ? hash.slice(fromFile.length) : null;
   const [code, ...options] = fragment === null ? [null] : fragment.split('&');
   const watching = code !== null;
   const watchedFile = '/watched.rec';
   let watchedText = null;
 
+  // The page again with another fragment: a recording, or a turn of it.
+  let leaving = false;
+  function reopen(fragment) {
+    leaving = true;
+    location.hash = fragment;
+    location.reload();
+  }
+
   function linkTo(packed, extra) {
     return location.origin + location.pathname + location.search + marker + packed + (extra || '');
   }
+  // The fragment of the recording watched, from its start.
+  const watchedStart = () => (stashed ? fromFile : marker + code);
 
   // The recording of this page's game, or the one it plays back.
   function recordingText() {
@@ -57,6 +98,10 @@
   }
 
   page.recordingLink = async () => linkTo(await pack(recordingText()));
+  page.packRecording = pack;
+  const tooLong = (length) => `This recording is too large for a link: its link would be ` +
+    `${length.toLocaleString('en')} characters, and a link holds at most ` +
+    `${linkLimit.toLocaleString('en')}.`;
 
   document.getElementById('save-recording').addEventListener('click', () => {
     const text = recordingText();
@@ -66,25 +111,56 @@
     link.download = 'voldram-' + stamp + '.rec';
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    page.backToScreen();
   });
 
+  // Without the browser's clipboard (a plain http:// host), the link stands
+  // selected in a field of its own, to be copied by hand.
+  const linkBox = document.getElementById('link-box');
+  const linkText = document.getElementById('link-text');
   document.getElementById('copy-link').addEventListener('click', async () => {
     const link = await page.recordingLink();
+    linkBox.hidden = true;
+    if (link.length > linkLimit) {
+      status.textContent = tooLong(link.length) + ' Save recording keeps it as a file, which Watch a recording plays.';
+      return;
+    }
     try {
       await navigator.clipboard.writeText(link);
       status.textContent = 'Link copied (' + link.length + ' characters)';
+      page.backToScreen();
     } catch (e) {
-      status.textContent = 'The link could not be copied: ' + e.message;
+      linkBox.hidden = false;
+      // Folded into the menu (a phone held sideways): the menu opens on it.
+      const menu = document.getElementById('menu');
+      if (menu.getClientRects().length && menu.getAttribute('aria-expanded') !== 'true') menu.click();
+      linkText.value = link;
+      linkText.focus();
+      linkText.select();
+      status.textContent = 'The browser let the page copy nothing: copy the link from the field (Ctrl+C).';
     }
   });
 
   async function watch(file) {
     if (!file) return;
+    let packed;
     try {
-      location.hash = marker.slice(1) + await pack(await file.text());
-      location.reload();
+      packed = await pack(await file.text());
     } catch (e) {
-      status.textContent = 'The recording could not be read: ' + e.message;
+      status.textContent = 'The file could not be read: choose it again.';
+      return;
+    }
+    if (linkTo(packed).length <= linkLimit) {
+      reopen(marker.slice(1) + packed);
+    } else {
+      // Too large for the address: kept by this tab for the page to come.
+      try {
+        sessionStorage.setItem(stashKey, packed);
+      } catch (e) {
+        status.textContent = `This recording is too large to watch here: ${file.size.toLocaleString('en')} bytes.`;
+        return;
+      }
+      reopen(fromFile.slice(1));
     }
   }
   const chooser = document.getElementById('recording-file');
@@ -95,12 +171,16 @@
     e.preventDefault();
     watch(e.dataTransfer.files[0]);
   });
+  // A link put into the address of this tab changes only its fragment, and
+  // so does Back from a recording to the game.
+  window.addEventListener('hashchange', () => {
+    if (!leaving && location.hash !== hash && (watching || location.hash.startsWith(marker))) location.reload();
+  });
 
   if (!watching) return;
 
   // The recording is the game's: unpacked while the game loads, then written
-  // into its file system. A damaged link gives the game a damaged file, which
-  // it refuses with the line that says why.
+  // into its file system. A link cut short or changed starts no game.
   let turn = 0;
   let paused = false;
   for (const option of options) {
@@ -109,21 +189,36 @@
   }
   Module.arguments = (Module.arguments || []).concat(['--replay', watchedFile, '--turn', String(turn)],
     paused ? ['--paused'] : []);
-  const unpacked = unpack(code).catch((e) => 'damaged link: ' + e.message + '\n');
+  let stash = null;
+  try { stash = stashed ? sessionStorage.getItem(stashKey) : null; } catch (e) { /* none */ }
+  const unpacked = unpack(stashed ? stash || '' : code);
+  if (stashed && stash) {
+    unpacked.then((text) => {
+      if (text !== null) page.note = tooLong(linkTo(stash).length) + ' It plays here from the file.';
+    });
+  }
   Module.preRun.push(() => {
     Module.addRunDependency('recording');
     unpacked.then((text) => {
+      if (text === null) {
+        page.finish(null, 'link', '');
+        return;
+      }
       watchedText = text;
       Module.FS.writeFile(watchedFile, text);
       Module.removeRunDependency('recording');
     });
   });
+  window.voldramWatchAgain = () => reopen(watchedStart().slice(1));
 
-  // The viewer's controls and where the replay stands.
+  // The viewer's controls and where the replay stands, said to a screen
+  // reader as it changes.
   const viewer = document.getElementById('viewer');
   const viewerStatus = document.getElementById('viewer-status');
   const speed = document.getElementById('viewer-speed');
   const speeds = ['1x', '2x', '4x', '8x', 'fastest'];
+  const pause = document.getElementById('viewer-pause');
+  const next = document.getElementById('viewer-next');
   viewer.hidden = false;
   function shown() {
     if (typeof Module._voldram_viewer_status !== 'function') return null;
@@ -133,35 +228,47 @@
     if (typeof Module._voldram_viewer === 'function') Module._voldram_viewer(n);
     update();
     if (page.wake) page.wake();
+    page.backToScreen();
   }
+  let over = false;
   function update() {
-    const text = shown();
-    if (!text) return;
-    viewerStatus.textContent = text;
+    const got = shown();
+    if (!got || page.ended) return;
+    const [text, end] = got.split('\n');
     page.viewerStatus = text;
     const [, now] = text.split(', ');
     if (speeds.includes(now)) speed.selectedIndex = speeds.indexOf(now);
-    document.getElementById('viewer-pause').textContent = text.endsWith('paused') ? 'Go on' : 'Pause';
+    pause.textContent = text.endsWith('paused') ? 'Go on' : 'Pause';
+    if (end === 'over' && !over) {
+      // Its last screen stays under the message; only a turn back is left.
+      over = true;
+      if (pause.contains(document.activeElement) || next.contains(document.activeElement)) canvas.focus();
+      pause.hidden = true;
+      next.hidden = true;
+      page.over = true;
+      page.quiet();
+      window.voldramEnd.show('watched', '');
+    }
+    const said = over ? `The recording has ended at ${text.split(',')[0]}` : text;
+    if (viewerStatus.textContent !== said) viewerStatus.textContent = said;
   }
   setInterval(update, 100);
   // A turn back: the recording again from its start, at full speed to the turn.
   function previous() {
-    const text = shown() || '';
+    const text = (shown() || '').split('\n')[0];
     const now = Number((/turn (\d+) of/.exec(text) || [0, 0])[1]);
     if (now <= 1) return;
-    location.hash = marker.slice(1) + code + '&turn=' + (now - 1) +
-      (text.endsWith('paused') ? '&paused' : '');
-    location.reload();
+    reopen(watchedStart().slice(1) + '&turn=' + (now - 1) + (text.endsWith('paused') ? '&paused' : ''));
   }
   function faster() { control(1); }
   function slower() { control(2); }
-  document.getElementById('viewer-pause').addEventListener('click', () => control(0));
-  document.getElementById('viewer-next').addEventListener('click', () => control(3));
+  pause.addEventListener('click', () => control(0));
+  next.addEventListener('click', () => control(3));
   document.getElementById('viewer-previous').addEventListener('click', previous);
   speed.addEventListener('change', () => {
     const wanted = speed.selectedIndex;
     const text = shown() || '';
-    let now = speeds.indexOf(text.split(', ')[1]);
+    let now = speeds.indexOf(text.split('\n')[0].split(', ')[1]);
     for (; now < wanted; ++now) faster();
     for (; now > wanted; --now) slower();
   });
@@ -169,7 +276,7 @@
     ArrowRight: () => control(3), ArrowLeft: previous };
   window.addEventListener('keydown', (e) => {
     const act = keys[e.key];
-    if (!act || e.ctrlKey || e.altKey || e.metaKey) return;
+    if (!act || e.ctrlKey || e.altKey || e.metaKey || document.activeElement !== canvas) return;
     e.preventDefault();
     act();
   }, true);
