@@ -99,10 +99,6 @@ ImageDescriptor read_image_descriptor(PictureSession& s, bool& local_table) {
   return image;
 }
 
-void prepare_screen(Machine& m, PictureSession& s) {
-  if (!s.screen_prepared) platform::set_graphics_mode(m);
-}
-
 // The table in force, its 8-bit components as the DAC's 6-bit ones, from
 // entry 0 on; entries past it keep their colours.
 void upload_palette(Machine& m, PictureSession& s) {
@@ -137,7 +133,7 @@ BlockResult show_image(Machine& m, PictureSession& s, float frame_delay) {
   const ImageDescriptor image = read_image_descriptor(s, local_table);
   note_image(s, offset, image, local_table);
   if (!s.screen_prepared) {
-    prepare_screen(m, s);
+    platform::set_graphics_mode(m);
     platform::picture_painted(m, s.file_name);
   }
   upload_palette(m, s);
