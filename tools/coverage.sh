@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-coverage
-jobs=${VOLDRAM_JOBS:-6}
+jobs=$(nproc)
 
 picture=(tests/fuzz/corpus/picture "$build/tests/fuzz/seeds/picture")
 script=(tests/fuzz/corpus/script "$build/tests/fuzz/seeds/script")

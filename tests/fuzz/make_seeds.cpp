@@ -181,8 +181,8 @@ std::vector<Seed> picture_seeds() {
   }
   // Small files for the loader's rarer turns. Clear codes, then the end
   // code: the image ends there, and the next is drawn.
-  seeds.push_back({"clears-then-end.gif",
-                   gif({{0, 0, 4, 1, 0, 2, codes(2, {4, 4, 5})}, {0, 1, 2, 1, 0, 2, codes(2, {4, 1, 2, 5})}})});
+  seeds.push_back({"clears-then-end.gif", gif({{0, 0, 4, 1, 0, 2, codes(2, {4, 4, 5})},
+                                               {0, 1, 2, 1, 0, 2, codes(2, {4, 1, 2, 5})}})});
   // The second image's data begins with no clear: it goes on from the
   // first image's last code, a table code whose first pixel is not itself.
   seeds.push_back({"carried-table-code.gif", gif({{0, 0, 8, 1, 0, 2, codes(2, {4, 0, 1, 6, 5})},
@@ -230,6 +230,38 @@ std::vector<Seed> script_seeds() {
       {"events-past-limit", repeated(event_limit + 1, "ticks 0\n")},
       {"bytes-at-limit", repeated(byte_limit / line_limit, long_comment)},
       {"bytes-past-limit", repeated(byte_limit / line_limit + 1, long_comment)},
+      // One line the parser refuses, for each way it refuses one.
+      {"snap-dot", text("snap .\n")},
+      {"snap-dot-dot", text("snap ..\n")},
+      {"snap-in-folder", text("snap a/b\n")},
+      {"key-unknown", text("key \"Nope\\\x01\n")},
+      {"key-no-name", text("key\n")},
+      {"ahead-no-name", text("ahead\n")},
+      {"type-control", text("type 1\t2\n")},
+      {"ticks-too-many", text("ticks 1000000001\n")},
+      {"clock-past-midnight", text("clock 24:00:00.00\n")},
+      {"clock-comma", text("clock 12:00:00,00\n")},
+      {"timeout-with-number", text("timeout 3\n")},
+      {"screen-short", text("screen 12ab\n")},
+      {"file-no-name", text("file missing\n")},
+      {"format-no-number", text("format x\n")},
+      {"format-newer", text("format 3 Voldram 9.0\n")},
+      {"format-after-event", text("key Enter\nformat 2 Voldram 1.0\n")},
+      {"unknown-event", text("jump 3\n")},
+      // Read and played: blank lines, CRLF, a recording made calm.
+      {"blank-lines-crlf", text(" \t\r\n\r\nkey Enter\r\nticks 2\r\n")},
+      {"made-calm",
+       text("# Voldram 1.0 recording, made 2027-01-02 12:00:00, with reduced flashing\r\n"
+            "key Enter\n")},
+      // Replays that go astray at their first file or wait.
+      {"file-missing-but-present", text("format 2 Voldram 1.0\nfile missing intro1.gif\n")},
+      {"file-other-name", text("format 2 Voldram 1.0\nfile missing map1.gif\n")},
+      {"file-other-digest", text("format 2 Voldram 1.0\nfile 0123456789abcdef intro1.gif\n")},
+      {"file-not-next", text("format 2 Voldram 1.0\nkey Enter\nfile missing intro1.gif\n")},
+      {"screen-differs", text("screen 0123456789abcdef\n")},
+      {"clock-at-wait", text("clock 12:00:00.00\nkey Enter\n")},
+      {"timeout-at-wait", text("timeout\n")},
+      {"ahead-at-wait", text("ahead Enter\nkey Enter\n")},
   };
 }
 

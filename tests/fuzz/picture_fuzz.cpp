@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "../picture/literal_decoder.h"
-#include "scratch.h"
 #include "hosts/headless/script_host.h"
 #include "picture/notes.h"
 #include "picture/picture.h"
 #include "platform/machine.h"
 #include "recording/script.h"
+#include "scratch.h"
 
 namespace {
 

@@ -81,8 +81,8 @@ void read_repeated(std::string_view unit, std::uint64_t times) {
     std::size_t given = 0;
     while (given < n && served < total) {
       const std::size_t at = served % unit.size();
-      const std::size_t take = std::min<std::uint64_t>(
-          {n - given, unit.size() - at, total - served});
+      const std::size_t take =
+          std::min<std::uint64_t>({n - given, unit.size() - at, total - served});
       std::memcpy(buffer + given, unit.data() + at, take);
       given += take;
       served += take;
