@@ -60,7 +60,8 @@ Cue cue_for_clock(ScriptFeed& feed, const SnapWriter& snap) {
 }
 
 Cue cue_for_file(ScriptFeed& feed, std::string_view name,
-                 const std::function<std::uint64_t()>& digest, const SnapWriter& snap) {
+                 const std::function<std::optional<std::uint64_t>()>& digest,
+                 const SnapWriter& snap) {
   if (!feed.files) return Cue{};  // made before recordings named their files
   const std::size_t i = first_after_snaps(feed);
   // A recording cut short: the next block ends it.
@@ -72,17 +73,13 @@ Cue cue_for_file(ScriptFeed& feed, std::string_view name,
     return mismatch(next,
                     "the game opens " + quoted_text(name) + " here, not " + quoted_text(next.name));
   }
-  const std::uint64_t found = digest();
-  if (found != next.ticks) {
+  const std::optional<std::uint64_t> found = digest();
+  if (found.has_value() == next.missing || (found && *found != next.ticks)) {
     const std::string file = quoted_text(name);
-    if (found == missing_file) {
-      return mismatch(next, file + " is missing here; the recording was made with it");
-    }
-    if (next.ticks == missing_file) {
-      return mismatch(next, file + " is here; the recording was made without it");
-    }
+    if (!found) return mismatch(next, file + " is missing here; the recording was made with it");
+    if (next.missing) return mismatch(next, file + " is here; the recording was made without it");
     return mismatch(next, file + " is not the recording's picture (its digest here is " +
-                              digest_text(found) +
+                              digest_text(*found) +
                               "): the replay needs the pictures it was made with");
   }
   write_snaps(feed, snap);
@@ -90,14 +87,16 @@ Cue cue_for_file(ScriptFeed& feed, std::string_view name,
   return Cue{};
 }
 
-std::uint64_t file_digest(std::string_view name, std::string_view pack_folder, int error) {
-  if (error != 0) return missing_file;
+std::optional<std::uint64_t> file_digest(std::string_view name, std::string_view pack_folder,
+                                         int error) {
+  if (error != 0) return std::nullopt;
   std::uint64_t digest = digest_start;
   const int read = platform::read_whole_file(
       name, pack_folder, [&digest](const std::uint8_t* bytes, std::size_t count) {
         digest = digest_bytes(digest, bytes, count);
       });
-  return read == 0 ? digest : missing_file;
+  if (read != 0) return std::nullopt;
+  return digest;
 }
 
 std::deque<ScriptEvent> take_ahead(ScriptFeed& feed) {

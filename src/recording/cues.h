@@ -45,15 +45,17 @@ using SnapWriter = std::function<void(const std::string& name)>;
 Cue cue_for_clock(ScriptFeed& feed, const SnapWriter& snap);
 
 // The game opens the file `name`, whose bytes have the digest that `digest`
-// gives (missing_file when it could not be opened): none where the file is
+// gives (none when it could not be opened): none where the file is
 // the script's, mismatch where the script has another event or another file.
 Cue cue_for_file(ScriptFeed& feed, std::string_view name,
-                 const std::function<std::uint64_t()>& digest, const SnapWriter& snap);
+                 const std::function<std::optional<std::uint64_t>()>& digest,
+                 const SnapWriter& snap);
 
 // The digest of the file `name` (from the pack first) as a file event writes
-// it: missing_file when `error` says the game could not open it, or it
-// cannot be read again.
-std::uint64_t file_digest(std::string_view name, std::string_view pack_folder, int error);
+// it: none when `error` says the game could not open it, or it cannot be
+// read again.
+std::optional<std::uint64_t> file_digest(std::string_view name, std::string_view pack_folder,
+                                         int error);
 
 // As a wait for a key begins: the keys typed ahead of it, in order.
 std::deque<ScriptEvent> take_ahead(ScriptFeed& feed);

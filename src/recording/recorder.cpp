@@ -91,8 +91,8 @@ void Recorder::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) 
 }
 
 void Recorder::file_opened(std::string_view name, int error) {
-  const std::uint64_t digest = file_digest(name, machine_->pack_folder, error);
-  write("file " + (digest == missing_file ? std::string("missing") : digest_text(digest)) + " " +
+  const std::optional<std::uint64_t> digest = file_digest(name, machine_->pack_folder, error);
+  write("file " + (digest ? digest_text(*digest) : std::string("missing")) + " " +
         std::string(name));
   inner_.file_opened(name, error);
 }

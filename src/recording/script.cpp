@@ -157,13 +157,14 @@ bool parse_line(const std::string& line, std::deque<ScriptEvent>& events, std::s
     const auto blank_after = arg.find(' ');
     const std::string digest_field = arg.substr(0, blank_after);
     const std::string name = blank_after == std::string::npos ? "" : arg.substr(blank_after + 1);
-    const auto digest = digest_field == "missing" ? std::optional<std::uint64_t>(missing_file)
-                                                  : parse_digest(digest_field);
+    const bool missing = digest_field == "missing";
+    const auto digest = missing ? std::optional<std::uint64_t>(0) : parse_digest(digest_field);
     if (!digest || name.empty() || !printable(name)) {
       what = "file needs 16 hexadecimal digits or \"missing\", then the file's name";
       return false;
     }
     events.push_back(event(EventKind::file, name, {}, *digest));
+    events.back().missing = missing;
     return true;
   }
   what = "unknown event " + quoted_text(verb);
@@ -196,7 +197,8 @@ std::optional<std::deque<ScriptEvent>> parse_script(std::string_view text, Scrip
                                                     bool* made_calm) {
   std::deque<ScriptEvent> events;
   std::string line;
-  std::size_t at = 0;
+  // The byte order mark that Windows editors put before a file's text.
+  std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   bool too_long = false;
   int number = 0;
   const auto fail = [&](std::string what) {
@@ -273,24 +275,61 @@ std::string error_text(const ScriptError& error) {
          error.what;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence of one character at `at`, or 0 where the
+// bytes there are no character's (a stray continuation byte, an overlong
+// form, a cut-off sequence) or a control character's.
+std::size_t character_length(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return (lead < 32 || lead == 127) ? 0 : 1;
+  const std::size_t length = lead >= 0xF0 && lead <= 0xF4  ? 4
+                             : lead >= 0xE0 && lead < 0xF0 ? 3
+                             : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                           : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  std::uint32_t code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(text[at + i]);
+    if ((c & 0xC0) != 0x80) return 0;
+    code = code << 6 | (c & 0x3F);
+  }
+  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  const bool c1_control = code >= 0x80 && code < 0xA0;
+  if (overlong || surrogate || c1_control || code > 0x10FFFF) return 0;
+  return length;
+}
+
+}  // namespace
+
 std::string quoted_text(std::string_view text) {
   std::string q = "\"";
-  std::size_t shown = 0;
-  for (const char c : text) {
-    if (q.size() > shown_length) break;
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || u > 126) {
+  std::size_t at = 0;
+  std::size_t shown = 0;  // characters
+  std::size_t width = 0;  // as they show: an escape takes four places
+  while (at < text.size() && width < shown_length) {
+    const std::size_t length = character_length(text, at);
+    if (length == 0) {
       std::array<char, 5> hex{};
-      std::snprintf(hex.data(), hex.size(), "\\x%02x", u);
+      std::snprintf(hex.data(), hex.size(), "\\x%02x", static_cast<unsigned char>(text[at]));
       q += hex.data();
+      ++at;
+      width += 4;
     } else {
-      if (c == '"' || c == '\\') q += '\\';
-      q += c;
+      q += text.substr(at, length);
+      at += length;
+      ++width;
     }
     ++shown;
   }
-  if (shown < text.size()) {
-    return q + "...\" (" + std::to_string(text.size()) + " characters)";
+  if (at < text.size()) {
+    std::size_t characters = shown;
+    while (at < text.size()) {
+      at += std::max<std::size_t>(1, character_length(text, at));
+      ++characters;
+    }
+    return q + "...\" (" + std::to_string(characters) + " characters)";
   }
   return q + '"';
 }

@@ -47,15 +47,13 @@ inline constexpr std::size_t max_line_length = 4096;
 inline constexpr std::size_t max_events = 500'000;
 inline constexpr std::uintmax_t max_script_bytes = 16u << 20;
 
-// The digest of a file event that names a file the game could not open.
-inline constexpr std::uint64_t missing_file = 0;
-
 struct ScriptEvent {
   EventKind kind = EventKind::key;
   std::string name;  // the key as written (a blank as Space), the snapshot's or file's name
   platform::KeyPress press{};  // for key and ahead
   std::uint64_t ticks = 0;     // for ticks; the hundredths of the day for clock; the digest for
                                // screen and file
+  bool missing = false;        // for file: the game could not open it (any digest is a digest)
   int line_number = 0;         // where it stands in the script, for a replay's complaint
   std::shared_ptr<const std::string> line;  // shared by the keys of one type line
 };
@@ -96,8 +94,9 @@ std::optional<std::deque<ScriptEvent>> read_script_file(const std::filesystem::p
 // The error as one line: "line N: \"LINE\": what", or just what for the whole script.
 std::string error_text(const ScriptError& error);
 
-// `text` in double quotes, fit for a terminal: control bytes and bytes past
-// ASCII written as \xNN, and cut short, saying so, past a few dozen characters.
+// `text` in double quotes, as the text it is: UTF-8 kept, control bytes and
+// bytes of no character written as \xNN, and cut short, saying so, past a
+// few dozen characters.
 std::string quoted_text(std::string_view text);
 
 // Where an event stands, for a replay's complaint: "line N: \"LINE\"".

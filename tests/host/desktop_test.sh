@@ -17,7 +17,7 @@ early=$(mktemp -d)
 trap 'rm -rf "$early"' EXIT
 early_fail() { echo "FAIL: $*"; exit 1; }
 nowhere() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_CONFIG_HOME="$early/config" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR XDG_CONFIG_HOME="$early/config" \
     VOLDRAM_NO_MESSAGE_BOX=1 "$@"
 }
 
@@ -47,7 +47,9 @@ for display in "" ":$free"; do
   status=0
   nowhere ${display:+DISPLAY=$display} timeout 120 "$voldram" 2>"$early/err" || status=$?
   [ "$status" -eq 1 ] || early_fail "no display '$display': status $status: $(cat "$early/err")"
-  grep -q '^voldram: cannot open a window: no display found (DISPLAY .*WAYLAND_DISPLAY' "$early/err" ||
+  # That line alone: not the Wayland library's complaint of no session before it.
+  [ "$(wc -l <"$early/err")" -eq 1 ] &&
+    grep -q '^voldram: cannot open a window: no display found (DISPLAY .*WAYLAND_DISPLAY' "$early/err" ||
     early_fail "no display '$display': $(cat "$early/err")"
 done
 
@@ -99,6 +101,26 @@ shows_title || fail "F12 reached the game"
 close_window
 [ "$(wc -l <"$work/beside.err")" -eq 1 ] || fail "more than the screenshot's line: $(cat "$work/beside.err")"
 
+echo "--record over a file there already: a new name beside it, said; dropped onto the program, it plays"
+echo "keep me" >"$work/game.rec"
+start_at_title "$work/elsewhere" "$work/record.err" "$voldram" --record "$work/game.rec"
+grep -qx "voldram: $work/game.rec is there already: recording to $work/game-2.rec" "$work/record.err" ||
+  fail "the new name's line: $(cat "$work/record.err")"
+[ "$(cat "$work/game.rec")" = "keep me" ] || fail "the file there was written over"
+xdotool key a
+wait_for "the key in the new recording" 60 grep -q "^key " "$work/game-2.rec"
+close_window
+# As a file manager passes a dropped file: the only argument.
+(cd "$work/elsewhere" && exec "$voldram" "$work/game-2.rec" 2>"$work/dropped.err") &
+game_pid=$!
+wait_for "the dropped recording's replay" 120 find_window
+replaying() { xdotool getwindowname "$window" | grep -q '^Voldram - replay, turn [0-9]* of [0-9]*'; }
+wait_for "the replay's title" 60 replaying
+xdotool key Escape
+wait_for_exit 60
+ended_with 0 "Esc in the dropped recording's replay"
+quiet "$work/dropped.err"
+
 echo "a damaged picture: the fatal error report, status 1, the file named"
 mkdir "$work/damaged"
 head -c "$(($(stat -c %s "$build/pictures/intro1.gif") / 2))" "$build/pictures/intro1.gif" >"$work/damaged/intro1.gif"
@@ -131,8 +153,11 @@ echo OK
 DIALOG
 chmod +x "$work/dialog/zenity"
 with_boxes=(env -u VOLDRAM_NO_MESSAGE_BOX PATH="$work/dialog:$PATH")
-# The box's title and text, one a line.
-box_says() { [ -f "$work/dialog/shown" ] && [ "$(sed -n '/^--title$/{n;p}' "$work/dialog/shown")|$(sed -n '/^--text$/{n;p}' "$work/dialog/shown")" = "$1|$2" ]; }
+# The box's title, and its text up to the dialog's buttons.
+box_says() {
+  [ -f "$work/dialog/shown" ] && [ "$(sed -n '/^--title$/{n;p}' "$work/dialog/shown")" = "$1" ] &&
+    [ "$(sed -n '/^--text$/,/^--extra-button$/p' "$work/dialog/shown" | sed '1d;$d')" = "$2" ]
+}
 close_box() { touch "$work/dialog/close"; }
 
 (cd "$work/elsewhere" && exec "${with_boxes[@]}" "$voldram" --pictures "$work/damaged" 2>"$work/box.err") &
@@ -146,7 +171,9 @@ press_until_box() {
   return 1
 }
 wait_for "the box after the report" 120 press_until_box
-box_says "Voldram stopped" "intro1.gif: Illegal function call (error 5)" ||
+box_says "Voldram stopped" "intro1.gif: Illegal function call (error 5)
+
+The picture intro1.gif is damaged, or is not one of the game's. Unpack or install the game again (or put the picture pack right, if one is in use), or run voldram --check-pictures FOLDER to see which of a folder's pictures the game can read." ||
   fail "the box after the fatal error: $(cat "$work/dialog/shown")"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its box was closed"
 [ "$(cat "$work/box.err")" = "voldram: intro1.gif: Illegal function call (error 5)" ] ||
@@ -159,11 +186,15 @@ mkdir "$work/empty"
 (cd "$work/elsewhere" && exec "${with_boxes[@]}" "$voldram" --pictures "$work/empty" 2>"$work/nopictures.err") &
 game_pid=$!
 wait_for "the box on missing pictures" 120 test -f "$work/dialog/shown"
-box_says "Voldram: no pictures" "no pictures: intro1.gif is in none of $work/empty" ||
+box_says "Voldram: no pictures" "no pictures: intro1.gif is in none of $work/empty
+
+Install the game again, or start it with --pictures FOLDER, a folder that holds intro1.gif and the other pictures." ||
   fail "the box on missing pictures: $(cat "$work/dialog/shown")"
 close_box
 wait_for "the window after the box" 120 find_window
 wait_for "the missing pictures' line" 60 grep -qx "voldram: no pictures: intro1.gif is in none of $work/empty" "$work/nopictures.err"
+grep -qx "voldram: Install the game again, or start it with --pictures FOLDER, .*" "$work/nopictures.err" ||
+  fail "what to do without pictures: $(cat "$work/nopictures.err")"
 close_window
 
 echo "from a terminal: standard error alone"
@@ -185,8 +216,10 @@ wait_for "the flashing warning's box" 120 test -f "$work/dialog/shown"
 box_says "Voldram: flashing" \
   "The final stage flashes the whole screen in bright colours. Press F9 in the game to reduce flashing." ||
   fail "the flashing warning's box: $(cat "$work/dialog/shown")"
-grep -qx "flashing-warning-shown=yes" "$settings" || fail "the warning was not kept as given: $(cat "$settings")"
+[ ! -e "$settings" ] || ! grep -q "flashing-warning-shown=yes" "$settings" ||
+  fail "the warning was kept as given while its box was open"
 close_box
+wait_for "the warning kept as given once its box closed" 60 grep -qx "flashing-warning-shown=yes" "$settings"
 find_warned() {
   window=$(xdotool search --onlyvisible --name '^Voldram - flashing ahead: F9 reduces it$' | head -1) &&
     [ -n "$window" ]

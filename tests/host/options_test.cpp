@@ -35,6 +35,7 @@ TEST(Options, ParsesTheGnuForms) {
        {false, false, "", "", "", "winter", "my pack"},
        ""},
       {{"--narrate"}, OptionsOutcome::play, {false, false, "", "", "", "", "", true}, ""},
+      {{"--no-notes"}, OptionsOutcome::play, {false, false, "", "", "", "", "", false, false}, ""},
       // The later of two wins.
       {{"--pictures=a", "--pictures=b"},
        OptionsOutcome::play,
@@ -75,6 +76,7 @@ TEST(Options, ParsesTheGnuForms) {
     EXPECT_EQ(parsed.options.pack, c.options.pack);
     EXPECT_EQ(parsed.options.check, c.options.check);
     EXPECT_EQ(parsed.options.narrate, c.options.narrate);
+    EXPECT_EQ(parsed.options.notes, c.options.notes);
   }
 }
 

@@ -73,6 +73,9 @@ TEST(PictureFolder, NoneHoldingItStaysHereAndSaysWhereItLooked) {
                                      (t.root / "share/voldram/pictures").string());
   // An executable's folder not known: only here.
   EXPECT_EQ(choose_picture_folder("", t.root / "here", "", "../share").looked.size(), 1u);
+  // No installed copy (the unpacked zip): here and beside the executable.
+  EXPECT_EQ(choose_picture_folder("", t.root / "here", t.root / "exe", "").looked,
+            (std::vector<fs::path>{t.root / "here", t.root / "exe/pictures"}));
 }
 
 TEST(PictureFolder, TitleInAnyLetterCaseCounts) {

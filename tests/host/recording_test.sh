@@ -176,6 +176,9 @@ turn_to 3
 wait_for "the third wait's screen again" 60 "$tool" shows "$window" "$work/marks/t3.png"
 xdotool key plus plus
 wait_for "4x in the title" 60 title_says ', 4x, paused$'
+# Over the picture too: a full screen has no title.
+note_is() { [ "$("$tool" note "$window" | tr -d ' \n')" = "$(printf '%s' "$1" | tr -d ' ')" ]; }
+wait_for "4x over the picture" 60 note_is "$(xdotool getwindowname "$window" | sed 's/^Voldram - //')"
 xdotool key space
 wait_for "the last screen at 4x" 300 "$tool" shows "$window" "$work/snaps/last.png"
 title_says ', 4x$' || fail "the title at the end: $(xdotool getwindowname "$window")"

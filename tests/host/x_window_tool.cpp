@@ -7,6 +7,9 @@
 //   x_window_tool shows WINDOW SNAPSHOT
 //                                   whether the window shows the 320×200 snapshot
 //                                   (a PNG of the headless runner's) at every pixel
+//                                   but those under a note
+//   x_window_tool note WINDOW       the note over the picture, its lines read
+//                                   back through the game's font; nothing when none shows
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/sdl/note.h"
 #include "hosts/sdl/presenter.h"
+#include "platform/font.h"
 
 namespace {
 
@@ -101,15 +106,80 @@ bool read_png(const char* path, Pixels& out) {
   return true;
 }
 
+// The note's box: the rows holding a long run of its paper colour (the
+// smooth scaling may make that colour at a stray pixel, never a run).
+// Empty when no note shows.
+SDL_Rect note_box(const Pixels& p) {
+  const int run = 4 * hosts::sdl::note_layout({p.width, p.height}, "").scale;
+  int left = p.width, top = p.height, right = -1, bottom = -1;
+  for (int y = 0; y < p.height; ++y) {
+    int length = 0;
+    for (int x = 0; x < p.width; ++x) {
+      length = p.rgb[static_cast<std::size_t>(y) * p.width + x] == hosts::sdl::note_paper
+                   ? length + 1
+                   : 0;
+      if (length < run) continue;
+      left = std::min(left, x - run + 1);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return SDL_Rect{0, 0, 0, 0};
+  // The runs start past the box's edge by the text's first dots at most.
+  return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+bool inside(const SDL_Rect& r, int x, int y) {
+  return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+// The note's lines, each cell's dots matched against the font's printable characters.
+std::vector<std::string> read_note(const Pixels& p) {
+  const SDL_Rect box = note_box(p);
+  std::vector<std::string> lines;
+  if (box.w == 0) return lines;
+  const hosts::sdl::NoteLayout layout = hosts::sdl::note_layout({p.width, p.height}, "");
+  const int dot = layout.scale;
+  const int columns = (box.w - 2 * layout.padding) / (8 * dot);
+  const int rows = (box.h - 2 * layout.padding + 2 * dot) / (10 * dot);
+  for (int row = 0; row < rows; ++row) {
+    std::string line;
+    for (int col = 0; col < columns; ++col) {
+      platform::Glyph seen{};
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const int px = box.x + layout.padding + (col * 8 + x) * dot + dot / 2;
+          const int py = box.y + layout.padding + (row * 10 + y) * dot + dot / 2;
+          const unsigned v = p.rgb[static_cast<std::size_t>(py) * p.width + px];
+          const bool ink = ((v >> 16) & 255) > 200 && ((v >> 8) & 255) > 200 && (v & 255) > 200;
+          if (ink) seen[y] = static_cast<std::uint8_t>(seen[y] | (0x80 >> x));
+        }
+      }
+      char c = '#';
+      for (int code = 32; code < 127; ++code) {
+        if (platform::font_glyph(static_cast<std::uint8_t>(code)) == seen)
+          c = static_cast<char>(code);
+      }
+      line += c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 // Each screen pixel is looked at in the middle of its place in the window,
 // where scaling leaves its colour as it is.
 int mismatches(const Pixels& window, const Pixels& screen) {
   const SDL_Rect place = hosts::sdl::letterbox({window.width, window.height});
+  const SDL_Rect note = note_box(window);
   int wrong = 0;
   for (int y = 0; y < screen.height; ++y) {
     for (int x = 0; x < screen.width; ++x) {
       const int wx = place.x + (2 * x + 1) * place.w / (2 * screen.width);
       const int wy = place.y + (2 * y + 1) * place.h / (2 * screen.height);
+      if (inside(note, wx, wy)) continue;
       const unsigned a = window.rgb[static_cast<std::size_t>(wy) * window.width + wx];
       const unsigned b = screen.rgb[static_cast<std::size_t>(y) * screen.width + x];
       for (int shift = 0; shift < 24; shift += 8) {
@@ -125,7 +195,8 @@ int mismatches(const Pixels& window, const Pixels& screen) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: x_window_tool close|hints|look WINDOW | shot|shows WINDOW FILE\n");
+  std::fprintf(stderr,
+               "usage: x_window_tool close|hints|look|note WINDOW | shot|shows WINDOW FILE\n");
   return 2;
 }
 
@@ -170,6 +241,10 @@ int run(Display* x, int argc, char** argv) {
     if (wrong == 0) return 0;
     std::printf("%d of %d pixels differ\n", wrong, screen.width * screen.height);
     return 1;
+  }
+  if (verb == "note") {
+    for (const std::string& line : read_note(p)) std::printf("%s\n", line.c_str());
+    return 0;
   }
   if (verb != "look") return usage();
   int left = p.width, top = p.height, right = -1, bottom = -1;

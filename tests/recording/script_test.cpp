@@ -319,8 +319,32 @@ TEST(Script, BadScriptsAreRefusedCheaplyAndShownSafely) {
       return static_cast<unsigned char>(ch) < 32;
     })) << shown;
   }
-  EXPECT_EQ(quoted_text(std::string(70, 'b')),
-            "\"" + std::string(60, 'b') + "...\" (70 characters)");
+  // Names are shown as the text they are: only what is no character is escaped.
+  const struct {
+    std::string text;
+    std::string shown;
+  } quoted[] = {
+      {std::string(70, 'b'), "\"" + std::string(60, 'b') + "...\" (70 characters)"},
+      {"C:\\Users\\\xd0\x97\xd0\xbe\xd1\x8f\\a.rec",
+       "\"C:\\Users\\\xd0\x97\xd0\xbe\xd1\x8f\\a.rec\""},
+      {"tab\there\x7f", "\"tab\\x09here\\x7f\""},
+      {"cut \xd0 \xff \xc0\xaf \xed\xa0\x80", "\"cut \\xd0 \\xff \\xc0\\xaf \\xed\\xa0\\x80\""},
+      {"\xf8\x88\x80\x80\x80 \xf0\x9f\x99\x82", "\"\\xf8\\x88\\x80\\x80\\x80 \xf0\x9f\x99\x82\""},
+      {std::string(30, 'a') +
+           [] {
+             std::string cyrillic;
+             for (int i = 0; i < 40; ++i) cyrillic += "\xd0\x96";
+             return cyrillic;
+           }(),
+       "\"" + std::string(30, 'a') +
+           [] {
+             std::string cyrillic;
+             for (int i = 0; i < 30; ++i) cyrillic += "\xd0\x96";
+             return cyrillic;
+           }() +
+           "...\" (70 characters)"},
+  };
+  for (const auto& c : quoted) EXPECT_EQ(quoted_text(c.text), c.shown) << c.text;
 
   // The keys of one long type line share its text.
   ScriptError error;
@@ -328,11 +352,20 @@ TEST(Script, BadScriptsAreRefusedCheaplyAndShownSafely) {
   ASSERT_TRUE(typed);
   EXPECT_EQ(typed->front().line, typed->back().line);
   EXPECT_EQ(*typed->back().line, "type " + std::string(4000, 'c'));
-  const auto files = parse("file missing map1.gif\nfile 00000000000000ff a b.gif", error);
+  // A Windows editor's byte order mark before the first line.
+  const auto marked = parse("\xEF\xBB\xBF# Voldram recording\r\nkey Esc\r\n", error);
+  ASSERT_TRUE(marked) << error_text(error);
+  EXPECT_EQ(marked->size(), 1u);
+  // A digest of all zeros is a digest, not the missing file's marker.
+  const auto files = parse(
+      "file missing map1.gif\nfile 0000000000000000 z.gif\nfile 00000000000000ff a b.gif", error);
   ASSERT_TRUE(files);
   EXPECT_EQ(files->back().name, "a b.gif");
   EXPECT_EQ(files->back().ticks, 255u);
-  EXPECT_EQ(files->front().ticks, missing_file);
+  EXPECT_FALSE(files->back().missing);
+  EXPECT_TRUE(files->front().missing);
+  EXPECT_FALSE((*files)[1].missing);
+  EXPECT_EQ((*files)[1].ticks, 0u);
 }
 
 TEST(Script, WhatIsNotARecordingIsRefused) {

@@ -107,9 +107,18 @@ for snap in title map battle typed break; do
   [ -f "$work/snaps/$snap.png" ] || fail "the headless runner made no $snap snapshot: $(cat "$work/replay.out")"
 done
 
+# A first start, whatever the kept prefix saw before: the flashing warning
+# over the picture until a key, which the game does not get.
+rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/voldram/settings.ini
 start_game "$pictures"
 [ "$(xdotool getwindowname "$window")" = "Voldram" ] || fail "the window's title"
 wait_for "the title screen, the 0x1A byte read as it is" 120 shows title
+note_says() { [ "$("$tool" note "$window" | tr -d ' \n')" = "$(printf '%s' "$1" | tr -d ' ')" ]; }
+wait_for "the flashing warning over the picture" 60 note_says \
+  "Flashing ahead: the final stage flashes the whole screen in bright colours. F9 reduces flashing. Press a key to go on."
+xdotool key a
+wait_for "the warning answered" 60 note_says ""
+shows title || fail "the key that answered the warning reached the game"
 xdotool key a
 wait_for "the first map" 60 shows map
 xdotool key a
@@ -181,14 +190,15 @@ status=0
 [ "$status" -eq 3 ] || fail "other pictures: status $status: $(cat "$work/other.err")"
 grep -q 'map1.gif" is not the recording.s picture' "$work/other.err" || fail "other pictures: $(cat "$work/other.err")"
 
-echo "game: a recording made in the Linux window plays in voldram.exe, as fast as can be, to its last screen"
+echo "game: a recording made in the Linux window, dropped onto voldram.exe, plays as fast as can be to its last screen"
 from_linux=$(realpath "$(dirname "$0")/../../tests/fuzz/corpus/script/into_final_stage")
 status=0
 (cd "$unpacked/pictures" && "$replay" --script "$from_linux" --snapshots "$work/linux" >/dev/null \
   2>"$work/linux.err") || status=$?
 [ "$status" -eq 3 ] && grep -q 'the script ends here' "$work/linux.err" ||
   fail "the Linux recording in the headless runner: status $status: $(cat "$work/linux.err")"
-(cd "$unpacked/pictures" && exec "$wine" "$unpacked/voldram.exe" --replay "$from_linux") 2>>"$work/game.err" &
+# Dropped onto the program, as Explorer passes it: the only argument.
+(cd "$unpacked/pictures" && exec "$wine" "$unpacked/voldram.exe" "$from_linux") 2>>"$work/game.err" &
 game_pid=$!
 wait_for "the replay's window" 180 find_window
 xdotool key plus plus plus plus
@@ -225,6 +235,15 @@ wait_for "the message box" 120 find_box
 xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
 wait_for_exit 60
 ended_with 1 "without a window, in a box"
+
+echo "game: a damaged recording with no console: a box, status 2"
+printf 'format 2 Voldram 1.0\nkey Enterr\n' >"$work/damaged.rec"
+env -u VOLDRAM_NO_MESSAGE_BOX "$wine" "$unpacked/voldram.exe" --replay "$work/damaged.rec" 2>/dev/null &
+game_pid=$!
+wait_for "the damaged recording's box" 120 find_box
+xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+wait_for_exit 60
+ended_with 2 "a damaged recording, in a box"
 
 echo "game: F9 switches reduced flashing, kept in the application data folder"
 start_game "$pictures"

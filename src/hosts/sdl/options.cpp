@@ -7,7 +7,19 @@ namespace hosts::sdl {
 
 namespace {
 
-enum class Kind { help, version, fullscreen, calm, narrate, pictures, pack, check, record, replay };
+enum class Kind {
+  help,
+  version,
+  fullscreen,
+  calm,
+  narrate,
+  no_notes,
+  pictures,
+  pack,
+  check,
+  record,
+  replay
+};
 
 struct OptionRow {
   std::string_view name;
@@ -27,6 +39,8 @@ constexpr std::array option_table{
     OptionRow{"--calm", Kind::calm, "", "no more than three full-screen flashes a second"},
     OptionRow{"--narrate", Kind::narrate, "",
               "say each picture and the text on the screen on standard output"},
+    OptionRow{"--no-notes", Kind::no_notes, "",
+              "no notes over the picture, for recording videos (the title still says them)"},
     OptionRow{"--record", Kind::record, "FILE", "write the game as it is played to FILE"},
     OptionRow{"--replay", Kind::replay, "FILE", "play the recording FILE back in the window"},
 };
@@ -73,6 +87,7 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       case Kind::fullscreen: parsed.options.fullscreen = true; break;
       case Kind::calm: parsed.options.calm = true; break;
       case Kind::narrate: parsed.options.narrate = true; break;
+      case Kind::no_notes: parsed.options.notes = false; break;
       case Kind::pictures: parsed.options.pictures = value; break;
       case Kind::pack: parsed.options.pack = value; break;
       case Kind::check: parsed.options.check = value; break;

@@ -17,6 +17,7 @@ struct Options {
   std::string pack;         // a folder of pictures in place of the game's own; empty: none
   std::string check;        // a folder whose pictures to check, with no window; empty: play
   bool narrate = false;     // the screen in words on standard output
+  bool notes = true;        // notes over the picture (--no-notes: the title alone)
 };
 
 enum class OptionsOutcome { play, help, version, error };

@@ -53,7 +53,7 @@ PictureFolderChoice choose_picture_folder(const std::string& given, const fs::pa
   std::vector<fs::path> candidates{current};
   if (!executable_dir.empty()) {
     candidates.push_back(executable_dir / "pictures");
-    candidates.push_back((executable_dir / installed).lexically_normal());
+    if (!installed.empty()) candidates.push_back((executable_dir / installed).lexically_normal());
   }
   for (const fs::path& folder : candidates) {
     choice.looked.push_back(folder);

@@ -30,8 +30,8 @@ bool holds_pictures(const std::filesystem::path& folder);
 
 // The folder, in this order: `given` (--pictures) whatever it holds; else the
 // first of the current directory, `pictures` beside the executable and the
-// installed folder (`installed`, relative to the executable's folder) that
-// holds the marker; else the current directory. `executable_dir` may be
+// installed folder (`installed`, relative to the executable's folder; none
+// when empty) that holds the marker; else the current directory. `executable_dir` may be
 // empty when it is not known.
 PictureFolderChoice choose_picture_folder(const std::string& given,
                                           const std::filesystem::path& current,

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -10,6 +12,7 @@
 #include <png.h>
 #endif
 
+#include "hosts/sdl/picture_folder.h"
 #include "hosts/sdl/system.h"
 #include "platform/display.h"
 
@@ -105,8 +108,16 @@ bool write_screenshot(const fs::path& path, const std::vector<std::uint8_t>& rgb
   image.width = screenshot_width;
   image.height = screenshot_height;
   image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, path.string().c_str(), 0, rgb.data(), 0, nullptr) == 0) {
-    error = image.message;
+  errno = 0;
+  std::FILE* file = create_file(path);
+  if (file == nullptr) {
+    error = std::generic_category().message(errno);
+    return false;
+  }
+  const bool written = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    error = written ? std::generic_category().message(errno) : std::string(image.message);
     png_image_free(&image);
     return false;
   }
@@ -123,7 +134,7 @@ bool write_screenshot(const fs::path& path, const std::vector<std::uint8_t>& rgb
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<std::uint8_t*>(rgb.data()), screenshot_width, screenshot_height, 24,
       screenshot_width * 3, SDL_PIXELFORMAT_RGB24);
-  const bool saved = surface != nullptr && SDL_SaveBMP(surface, path.string().c_str()) == 0;
+  const bool saved = surface != nullptr && SDL_SaveBMP(surface, utf8_of(path).c_str()) == 0;
   if (!saved) error = SDL_GetError();
   SDL_FreeSurface(surface);
   return saved;
@@ -131,7 +142,7 @@ bool write_screenshot(const fs::path& path, const std::vector<std::uint8_t>& rgb
 
 #endif
 
-std::string save_screenshot(const std::array<std::uint32_t, 64000>& frame) {
+Screenshot save_screenshot(const std::array<std::uint32_t, 64000>& frame) {
   const fs::path folder = screenshot_folder([](const char* name) { return std::getenv(name); },
                                             system_pictures_folder());
   const std::time_t now = std::time(nullptr);
@@ -139,9 +150,9 @@ std::string save_screenshot(const std::array<std::uint32_t, 64000>& frame) {
   const fs::path path = screenshot_path(folder, local, screenshot_extension());
   std::string error;
   if (!write_screenshot(path, screenshot_pixels(frame), error)) {
-    return "cannot save a screenshot to " + path.string() + ": " + error;
+    return {false, "cannot save a screenshot to " + utf8_of(path) + ": " + error};
   }
-  return "screenshot saved to " + path.string();
+  return {true, "screenshot saved to " + utf8_of(path)};
 }
 
 }  // namespace hosts::sdl

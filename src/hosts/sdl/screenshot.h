@@ -43,7 +43,12 @@ std::string_view screenshot_extension();
 bool write_screenshot(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgb,
                       std::string& error);
 
-// The whole of F12: the line for standard error, naming the file or the failure.
-std::string save_screenshot(const std::array<std::uint32_t, 64000>& frame);
+// The whole of F12: the line for standard error, naming the file or the
+// failure and its reason.
+struct Screenshot {
+  bool saved = false;
+  std::string line;
+};
+Screenshot save_screenshot(const std::array<std::uint32_t, 64000>& frame);
 
 }  // namespace hosts::sdl

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -60,34 +61,53 @@ int check_pictures(const std::string& dir) {
 }
 
 // Reduced flashing from the settings file (or --calm for this run, or the
-// recording to replay), and on the first start the flashing warning.
+// recording to replay), and on the first start the flashing warning: kept
+// as given once the player has closed its box or answered its note.
 void start_with_settings(WindowStart& start, bool calm_option) {
   const fs::path file = settings_path(system_config_folder());
-  Settings settings = load_settings(file);
+  auto settings = std::make_shared<Settings>(load_settings(file));
   auto save = [file](const Settings& s) {
     std::string error;
     if (!save_settings(file, s, error)) {
-      std::fprintf(stderr, "voldram: cannot keep the settings in %s: %s\n", utf8_of(file).c_str(),
-                   error.c_str());
+      report_failure(not_saved_title,
+                     "voldram: cannot keep the settings in " + utf8_of(file) + ": " + error);
     }
   };
-  if (!settings.warned) {
-    settings.warned = true;
-    save(settings);
+  if (!settings->warned) {
     start.first_note = flashing_note;
-    show_info_box(flashing_title, flashing_warning);
+    if (show_info_box(flashing_title, flashing_warning)) {
+      settings->warned = true;
+      save(*settings);
+    } else {
+      start.held_note = flashing_held_note;
+      start.held_note_seen = [settings, save] {
+        settings->warned = true;
+        save(*settings);
+      };
+    }
   }
-  start.calm = calm_option || settings.calm || start.recording.replay_calm;
-  start.calm_switched = [settings, save](bool calm) mutable {
-    settings.calm = calm;
-    save(settings);
+  start.calm = calm_option || settings->calm || start.recording.replay_calm;
+  start.calm_switched = [settings, save](bool calm) {
+    settings->calm = calm;
+    save(*settings);
   };
+}
+
+// A recording dropped onto the program, which the system passes as the only
+// argument: a plain file is taken as a recording to replay, so that one that
+// cannot be played says why.
+std::vector<std::string_view> with_dropped_file(std::vector<std::string_view> args) {
+  if (args.size() != 1 || args[0].empty() || args[0].starts_with("-")) return args;
+  std::error_code ec;
+  if (!fs::is_regular_file(path_from_utf8(args[0]), ec)) return args;
+  return {"--replay", args[0]};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::vector<std::string_view> args =
+      with_dropped_file(std::vector<std::string_view>(argv + 1, argv + argc));
   const ParsedOptions parsed = parse_options(args);
   switch (parsed.outcome) {
     case OptionsOutcome::help:
@@ -116,8 +136,9 @@ int main(int argc, char** argv) {
   if (recording->status != 0) return recording->status;
 
   std::error_code ec;
-  const PictureFolderChoice pictures = choose_picture_folder(
-      options.pictures, fs::current_path(ec), executable_dir(), VOLDRAM_INSTALLED_PICTURES);
+  const PictureFolderChoice pictures =
+      choose_picture_folder(options.pictures, fs::current_path(ec), executable_dir(),
+                            installed_pictures(VOLDRAM_INSTALLED_PICTURES));
   if (!pictures.folder.empty()) fs::current_path(pictures.folder, ec);
   if (ec) {
     report_start_failure("voldram: cannot use the pictures folder " + utf8_of(pictures.folder) +
@@ -126,18 +147,25 @@ int main(int argc, char** argv) {
   }
   const std::string looked = pictures.found ? std::string() : looked_line(pictures);
   // A player without a terminal would see only "File Not Found" screens.
-  if (!looked.empty()) show_error_box(no_pictures_title, looked);
+  if (!looked.empty()) {
+    show_error_box(no_pictures_title, looked + "\n\n" + std::string(no_pictures_advice()));
+  }
 
   WindowStart start;
   start.fullscreen = options.fullscreen;
+  start.start_note = recording->said;
   start.recording = std::move(*recording);
   start.narrate = options.narrate;
+  start.notes = options.notes;
   start_with_settings(start, options.calm);
   run_window_host(
       [&looked, &pack](platform::Machine& m) {
         m.pack_folder = pack;
         // Said once the window is there: with no display, that is all there is to say.
-        if (!looked.empty()) m.host.report(looked);
+        if (!looked.empty()) {
+          m.host.report(looked);
+          m.host.report(no_pictures_advice());
+        }
         run_program(m);
       },
       {}, start);

@@ -1,5 +1,6 @@
 #include "hosts/sdl/settings.h"
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -64,11 +65,12 @@ bool save_settings(const fs::path& path, const Settings& settings, std::string& 
     error = ec.message();
     return false;
   }
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << settings_text(settings);
   out.close();
   if (!out) {
-    error = "cannot write the file";
+    error = errno != 0 ? std::generic_category().message(errno) : "cannot write the file";
     return false;
   }
   return true;

@@ -38,5 +38,9 @@ inline constexpr std::string_view flashing_warning =
     "The final stage flashes the whole screen in bright colours. "
     "Press F9 in the game to reduce flashing.";
 inline constexpr std::string_view flashing_note = "flashing ahead: F9 reduces it";
+// Over the picture until the player presses a key: only then is it known seen.
+inline constexpr std::string_view flashing_held_note =
+    "Flashing ahead: the final stage flashes the whole screen in bright colours. "
+    "F9 reduces flashing. Press a key to go on.";
 
 }  // namespace hosts::sdl

@@ -45,6 +45,14 @@ std::filesystem::path system_pictures_folder();
 // Windows the application data folder. Empty when none is known.
 std::filesystem::path system_config_folder();
 
+// The installed copy's pictures, relative to the executable's folder, from
+// the build's install layout (`from_bin`); empty where a copy is never
+// installed so (Windows: the game is its unpacked zip).
+std::filesystem::path installed_pictures(std::string_view from_bin);
+
+// What a player without the pictures can do, after the folders looked in.
+std::string_view no_pictures_advice();
+
 // True when standard error leads to a terminal or console that the player
 // sees, or to a file or pipe that whoever started the program reads.
 bool stderr_is_terminal();

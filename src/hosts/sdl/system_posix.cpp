@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hosts/sdl/message_box.h"
+
 namespace hosts::sdl {
 
 std::FILE* create_file(const std::filesystem::path& path) { return std::fopen(path.c_str(), "wb"); }
@@ -51,10 +53,21 @@ std::filesystem::path system_config_folder() {
 // nowhere: only a terminal is seen.
 bool stderr_is_terminal() { return isatty(2) != 0; }
 
-void show_program_text(std::string_view text, bool error, std::string_view /*box_text*/) {
+void show_program_text(std::string_view text, bool error, std::string_view box_text) {
   std::FILE* out = error ? stderr : stdout;
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);
+  // Started from a desktop menu, the program has no terminal: a usage error
+  // would end it unseen. Help and the checker's lines are asked for from one.
+  if (error)
+    show_error_box(cannot_start_title, without_program_name(box_text.empty() ? text : box_text));
+}
+
+std::filesystem::path installed_pictures(std::string_view from_bin) { return from_bin; }
+
+std::string_view no_pictures_advice() {
+  return "Install the game again, or start it with --pictures FOLDER, a folder that holds "
+         "intro1.gif and the other pictures.";
 }
 
 }  // namespace hosts::sdl

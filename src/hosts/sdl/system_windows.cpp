@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "hosts/sdl/message_box.h"
+
 namespace hosts::sdl {
 
 std::FILE* create_file(const std::filesystem::path& path) { return _wfopen(path.c_str(), L"wb"); }
@@ -64,6 +66,14 @@ std::filesystem::path system_pictures_folder() { return known_folder(CSIDL_MYPIC
 
 std::filesystem::path system_config_folder() { return known_folder(CSIDL_APPDATA); }
 
+// The game is the unpacked zip: its pictures are beside it or nowhere.
+std::filesystem::path installed_pictures(std::string_view /*from_bin*/) { return {}; }
+
+std::string_view no_pictures_advice() {
+  return "Unpack the whole zip, its pictures folder with it, and start voldram.exe from the "
+         "unpacked folder.";
+}
+
 // A GUI program started by double-click has no standard error at all; one
 // started from a command line that catches its output has a file or a pipe,
 // or a console. A character device that is no console is NUL, read by nobody.
@@ -86,7 +96,9 @@ void show_program_text(std::string_view text, bool error, std::string_view box_t
   // A GUI program's streams lead nowhere when it was not started with them
   // redirected, so the player would see nothing at all.
   if (GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE) != nullptr) return;
-  const std::string shown(box_text.empty() ? text : box_text);
+  const char* off = std::getenv(no_message_box_variable);
+  if (off != nullptr && *off != '\0') return;
+  const std::string shown(without_program_name(box_text.empty() ? text : box_text));
   SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, "Voldram",
                            shown.c_str(), nullptr);
 }

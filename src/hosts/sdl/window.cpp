@@ -12,6 +12,7 @@
 #include "hosts/sdl/gamepad.h"
 #include "hosts/sdl/key_map.h"
 #include "hosts/sdl/message_box.h"
+#include "hosts/sdl/note.h"
 #include "hosts/sdl/presenter.h"
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/sdl_host.h"
@@ -52,6 +53,7 @@ struct Window {
   bool framed = false;               // fitted to the desktop with the window manager's frame
   Clock::time_point shown_at{};
   TitleNote title_note;      // where F12's screenshot went, for a few seconds
+  Notes notes;               // the same over the picture
   bool noted_start = false;  // the first showing's note has been shown
 };
 
@@ -92,7 +94,7 @@ void check_display() {
   }
   close_beeper(beeper);
   // A failure's last report is why the game stopped (the fatal error's line).
-  if (status != 0 && !reported.empty()) show_error_box(stopped_title, reported);
+  if (status != 0 && !reported.empty()) show_error_box(stopped_title, stopped_text(reported));
   SDL_Quit();
   end_process_now(status);
 }
@@ -169,12 +171,40 @@ bool viewer_key(recording::Playback& playback, SDL_Keycode key) {
   }
 }
 
-// The window's title tells where a replay stands.
+// The window's title tells where a replay stands, and a note over the
+// picture tells each change.
 void show_viewer_status(Window& w, recording::Playback& playback, std::string& shown) {
-  const std::string title = "Voldram - replay, " + recording::viewer_text(playback.status());
+  const std::string status = "replay, " + recording::viewer_text(playback.status());
+  const std::string title = "Voldram - " + status;
   if (title == shown) return;
   shown = title;
   set_window_title(w.title_note, w.window, title);
+  show_note(w.notes, status, Clock::now());
+}
+
+// Says `text` in the title and over the picture for a few seconds.
+void tell(Window& w, std::string_view text, Clock::duration length = title_note_length) {
+  const auto now = Clock::now();
+  show_title_note(w.title_note, w.window, text, now, length);
+  show_note(w.notes, text, now, length);
+}
+
+// The notes as the window first shows: a held one until a key, else the
+// first note, else the start's note, else reduced flashing when it is on.
+void first_notes(Window& w, const WindowStart& start, bool calm) {
+  const auto now = Clock::now();
+  if (!start.first_note.empty()) {
+    show_title_note(w.title_note, w.window, start.first_note, now, warning_note_length);
+  }
+  if (!start.held_note.empty() && w.notes.enabled) {
+    hold_note(w.notes, start.held_note);
+  } else if (!start.first_note.empty()) {
+    show_note(w.notes, start.first_note, now, warning_note_length);
+  } else if (!start.start_note.empty()) {
+    tell(w, start.start_note);
+  } else if (calm) {
+    tell(w, calm_note(true));
+  }
 }
 
 void toggle_fullscreen(Window& w) {
@@ -191,7 +221,14 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   // one set by the player stays.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", VOLDRAM_WM_CLASS, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", VOLDRAM_WM_CLASS, 0);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) cannot_open();
+  bool started = false;
+  {
+    // The Wayland library complains on standard error when it finds no
+    // session; SDL says why it cannot start in its own error.
+    const QuietStderr quiet;
+    started = SDL_Init(SDL_INIT_VIDEO) == 0;
+  }
+  if (!started) cannot_open();
   // Without gamepads the game is still played from the keyboard.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   check_display();
@@ -218,12 +255,24 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   }
   auto machine = std::make_unique<Machine>(*game_host);
   machine->calm = start.calm;
+  w.notes.enabled = start.notes;
   // F9, in play and in a replay alike: the viewer's setting.
   const auto switch_calm = [&machine, &w, &start] {
     const bool calm = !machine->calm;
     machine->calm = calm;
-    show_title_note(w.title_note, w.window, calm_note(calm), Clock::now());
+    tell(w, calm_note(calm));
     if (start.calm_switched) start.calm_switched(calm);
+  };
+  // The key that ends a held note is the player's answer to it, not the game's.
+  const PressSink dropped = [](const KeyPress&) {};
+  const auto ends_held_note = [&w, &start](const SDL_Keysym& key) {
+    if (!w.notes.held) return false;
+    if (classify_key_down(key.sym, key.scancode, key.mod).kind == KeyDownKind::press_only) {
+      return false;  // a modifier alone
+    }
+    dismiss_held_note(w.notes);
+    if (start.held_note_seen) start.held_note_seen();
+    return true;
   };
   // A recorder holds the presses until the game looks: the window's waits
   // watch its inbox.
@@ -268,8 +317,9 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
           if (w.shown) fit_frame(w);
           w.stale = redraws_after_change;
           break;
-        case SDL_KEYDOWN:
+        case SDL_KEYDOWN: {
           keys = true;
+          const bool answered = ends_held_note(e.key.keysym);
           if (playback) {
             // A replay's viewer has Esc, to end it, its own keys, and full screen.
             if (e.key.keysym.sym == SDLK_ESCAPE) end_process(gate, beeper, 0);
@@ -280,20 +330,32 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
             if (kind == KeyDownKind::toggle_calm) switch_calm();
             break;
           }
-          switch (
-              on_key_down(input, sink, e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod)) {
+          // Earlier keys of the batch still go to the game.
+          if (answered) on_events_done(input, sink);
+          switch (on_key_down(input, answered ? dropped : sink, e.key.keysym.sym,
+                              e.key.keysym.scancode, e.key.keysym.mod)) {
             case WindowKey::none: break;
             case WindowKey::toggle_fullscreen: toggle_fullscreen(w); break;
             case WindowKey::toggle_calm: switch_calm(); break;
             case WindowKey::screenshot: {
               // What the window shows now, even if the game moved on since.
-              const std::string saved = save_screenshot(presenter->pixels);
-              show_title_note(w.title_note, w.window, saved, Clock::now());
-              std::fprintf(stderr, "voldram: %s\n", saved.c_str());
+              const Screenshot shot = save_screenshot(presenter->pixels);
+              tell(w, shot.line);
+              if (shot.saved) {
+                std::fprintf(stderr, "voldram: %s\n", shot.line.c_str());
+              } else {
+                report_failure(not_saved_title, "voldram: " + shot.line);
+              }
               break;
             }
           }
+          if (answered) {
+            // Nor does the text it types.
+            input.press_pending = false;
+            input.drop_text = true;
+          }
           break;
+        }
         case SDL_KEYUP:
           if (!playback) on_key_up(input, sink, e.key.keysym.sym);
           break;
@@ -308,10 +370,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
               case WindowRequest::show:
                 show_window(w);
                 w.stale = redraws_after_change;
-                if (!start.first_note.empty() && !w.noted_start) {
-                  show_title_note(w.title_note, w.window, start.first_note, Clock::now(),
-                                  warning_note_length);
-                }
+                if (!w.noted_start) first_notes(w, start, machine->calm);
                 w.noted_start = true;
                 break;
               case WindowRequest::close:
@@ -351,8 +410,9 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     if (w.shown) {
       const bool changed = refresh_frame(*presenter, machine->display);
       if (changed && hooks.changed) hooks.changed(*presenter);
-      if (changed || w.stale > 0) {
+      if (changed || w.stale > 0 || note_changed(w.notes, now)) {
         draw_frame(*presenter);
+        draw_note(w.notes, w.renderer, now);
         SDL_RenderPresent(w.renderer);
         if (w.stale > 0) --w.stale;
         presented = true;

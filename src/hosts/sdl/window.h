@@ -29,6 +29,10 @@ struct WindowStart {
   bool calm = false;                        // reduced flashing as the game starts
   bool narrate = false;                     // each new line of the narration on standard output
   std::string first_note;                   // for the title as the window first shows; empty: none
+  std::string held_note;                    // over the picture until a key; empty: none
+  std::string start_note;                   // for a few seconds as it first shows; empty: none
+  std::function<void()> held_note_seen;     // after the key that ended the held note
+  bool notes = true;                        // notes over the picture, not only in the title
   std::function<void(bool)> calm_switched;  // after F9, with the new setting
 };
 

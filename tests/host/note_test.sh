@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The notes over the window's picture, read back off the window's pixels:
+# the first start's flashing warning, held until a key and kept as given only
+# then (a kill before leaves it unsaid), in full screen and at 640×480; F9's
+# and F12's notes; reduced flashing said at start; none with --no-notes.
+#   note_test.sh VOLDRAM VOLDRAM_REPLAY X_WINDOW_TOOL PICTURES
+# Waits are polls with generous bounds, so a slow busy machine passes too.
+set -euo pipefail
+
+voldram=$(realpath "$1")
+replay=$(realpath "$2")
+tool=$(realpath "$3")
+pictures=$(realpath "$4")
+source "$(dirname "$0")/x_session.sh"
+need_pictures "$pictures"
+window_state() { look; echo "note: $("$tool" note "$window" | paste -sd'|')"; }
+
+(cd "$pictures" && "$replay" --script <(echo "snap title") --snapshots "$work/snaps" >/dev/null) || true
+[ -f "$work/snaps/title.png" ] || fail "the headless runner made no title snapshot"
+shows_title() { "$tool" shows "$window" "$work/snaps/title.png"; }
+
+# The note's lines are broken at spaces, or inside a word longer than a
+# line: compared with the blanks left out.
+squashed() { tr -d ' \n'; }
+note_says() { [ "$("$tool" note "$window" | squashed)" = "$(printf '%s' "$1" | squashed)" ]; }
+no_note() { [ -z "$("$tool" note "$window")" ]; }
+# Any window of the game's, whatever its title's note.
+find_any_window() {
+  kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its window showed: $(cat "$work"/*.err)"
+  window=$(xdotool search --onlyvisible --name '^Voldram' | head -1) && [ -n "$window" ]
+}
+start_game() { # CONFIG ERR ARGS...
+  local config=$1 err=$2
+  shift 2
+  (cd "$pictures" && XDG_CONFIG_HOME=$config exec "$voldram" "$@" 2>"$err") &
+  game_pid=$!
+  wait_for "the window" 120 find_any_window
+}
+close_window() {
+  "$tool" close "$window"
+  wait_for_exit 60
+  ended_with 0 "closing the window"
+}
+
+warning="Flashing ahead: the final stage flashes the whole screen in bright colours. F9 reduces flashing. Press a key to go on."
+fresh=$work/fresh
+settings=$fresh/voldram/settings.ini
+
+echo "the flashing warning in full screen, and a kill before it is answered"
+start_game "$fresh" "$work/full.err" --fullscreen
+wait_for "full screen" 60 size_is 1280 1024
+wait_for "the warning over the picture" 60 note_says "$warning"
+sleep 5 # longer than a passing note lasts: this one stays
+note_says "$warning" || fail "the warning went unanswered: $("$tool" note "$window")"
+[ ! -e "$settings" ] || ! grep -q "flashing-warning-shown=yes" "$settings" ||
+  fail "the warning was kept as given before it was answered"
+kill -KILL "$game_pid"
+wait "$game_pid" || true
+game_pid=""
+
+echo "at 640x480, answered with a key that the game does not get"
+start_game "$fresh" "$work/small.err"
+xdotool windowsize "$window" 640 480
+wait_for "640x480" 60 size_is 640 480
+wait_for "the warning again after the kill" 60 note_says "$warning"
+wait_for "the title screen beside the note" 60 shows_title
+xdotool key a
+wait_for "the warning gone" 60 no_note
+wait_for "the warning kept as given" 60 grep -qx "flashing-warning-shown=yes" "$settings"
+shows_title || fail "the key that answered the warning reached the game"
+
+echo "F9 and F12"
+xdotool key F9
+wait_for "F9's note" 60 note_says "reduced flashing on (F9)"
+wait_for "F9's note to pass" 60 no_note
+mkdir "$work/shots"
+xdotool key F12
+wait_for "the screenshot's line" 60 grep -q "^voldram: screenshot saved to " "$work/small.err"
+shot=$(sed -n 's/^voldram: screenshot saved to //p' "$work/small.err")
+wait_for "F12's note" 60 note_says "screenshot saved to $shot"
+shows_title || fail "F9 or F12 reached the game"
+close_window
+
+echo "started again: reduced flashing said, no warning; --no-notes: the title alone"
+start_game "$fresh" "$work/again.err"
+wait_for "reduced flashing at start" 60 note_says "reduced flashing on (F9)"
+close_window
+start_game "$fresh" "$work/quiet.err" --no-notes
+wait_for "the title screen" 60 shows_title
+xdotool key F9
+title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+wait_for "F9 in the title" 60 title_is "Voldram - reduced flashing off (F9)"
+no_note || fail "a note with --no-notes: $("$tool" note "$window")"
+close_window
+
+echo "note test passed"
