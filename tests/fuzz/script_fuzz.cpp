@@ -44,10 +44,28 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
+// Whole UTF-8 characters and no control character, a few terminal lines
+// at most.
 bool fit_for_a_terminal(const std::string& line) {
-  return line.size() < 400 && std::none_of(line.begin(), line.end(), [](char c) {
-           return static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126;
-         });
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < line.size(); ++characters) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    if (lead < 0x80) {
+      if (lead < 32 || lead == 127) return false;
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4  ? 4
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                             : 0;
+    if (length == 0 || i + length > line.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return characters < 400;
 }
 
 void enter_pictures() {
