@@ -91,6 +91,21 @@ std::vector<Seed> script_seeds() {
       {"format-newer", text("format 3 Voldram 9.0\n")},
       {"format-after-event", text("key Enter\nformat 2 Voldram 1.0\n")},
       {"unknown-event", text("jump 3\n")},
+      // Key names quoted back as UTF-8: characters of two, three and four
+      // bytes, then bytes of no character (overlong, a surrogate, a C1
+      // control, past U+10FFFF, a stray continuation, one cut off), and a
+      // name cut short after 60 characters.
+      {"utf8-name", text("key \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n")},
+      {"utf8-no-characters",
+       text("key \xC0\xAF\xE0\x80\xAF\xED\xA0\x80\xC2\x85\xF4\x90\x80\x80\x80\xFF\xE2\x82\n")},
+      {"utf8-long-name", text("key " +
+                              [] {
+                                std::string name;
+                                for (int i = 0; i < 70; ++i) name += "\xC3\xA9";
+                                return name + "\xE2\x82";
+                              }() +
+                              "\n")},
+      {"byte-order-mark", text("\xEF\xBB\xBFkey Enter\n")},
       // Read and played: blank lines, CRLF, a recording made calm.
       {"blank-lines-crlf", text(" \t\r\n\r\nkey Enter\r\nticks 2\r\n")},
       {"made-calm",
