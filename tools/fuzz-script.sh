@@ -1,29 +1,19 @@
 #!/usr/bin/env bash
-# Fuzzes the event script's parser and its replay with libFuzzer under
-# AddressSanitizer and UndefinedBehaviorSanitizer for a bounded time, from the
-# seed corpus of real recordings in tests/fuzz/corpus/script, in the
-# generated pictures. Fails on any crash, leak, sanitizer report, input that
-# runs longer than the time-out or memory past the limit. The target plays
-# in the pictures' folder: its corpus folders are given whole.
-#   tools/fuzz-script.sh [SECONDS]    (default 30)
+# Fuzzes the event script's readers, its parser and its replay with
+# libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer for a
+# bounded time, with its token dictionary, from the real recordings in
+# tests/fuzz/corpus/script and the generated seeds (scripts at and past the
+# reader's limits, each way a line is refused or a replay goes astray), in
+# the generated pictures. Fails on any crash, leak, sanitizer report, input
+# that runs longer than the time-out or memory past the limit.
+#   tools/fuzz-script.sh [SECONDS] [--jobs N] [--keep DIR]    (30 s, one job)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-30}
+source tools/fuzz-options.sh
 build=build-fuzz
 
-bash tools/fuzz-build.sh script_fuzz pictures
-
-# New inputs go to a scratch corpus, so the seeds in the tree stay as they are.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bash tools/fuzz-build.sh script_fuzz fuzz_seeds pictures
 VOLDRAM_FUZZ_PICTURES=$(realpath "$build/pictures") \
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$build/tests/fuzz/script_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
-  -max_len=65536 -artifact_prefix="$work/" -print_final_stats=1 \
-  "$work" "$PWD/tests/fuzz/corpus/script" || {
-    status=$?
-    mkdir -p "$build/findings"
-    cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* "$build/findings/" 2>/dev/null || true
-    echo "script fuzzer failed (status $status); its findings are in $build/findings/" >&2
-    exit "$status"
-  }
+  bash tools/fuzz-run.sh "$build/tests/fuzz/script_fuzz" "$seconds" "$jobs" "$keep" \
+  -timeout=10 -rss_limit_mb=2048 -max_len=65536 -dict="$PWD"/tests/fuzz/script.dict -- \
+  tests/fuzz/corpus/script "$build/tests/fuzz/seeds/script"

@@ -74,7 +74,6 @@ void read_screen_descriptor(PictureSession& s) {
   }
 }
 
-// The label and every data sub-block up to the empty one, unread.
 // What the checker is told of an extension's first sub-block; the game
 // itself makes nothing of it.
 void note_extension(PictureNotes& notes, std::uint8_t label, const std::uint8_t* block,
@@ -93,6 +92,7 @@ void note_extension(PictureNotes& notes, std::uint8_t label, const std::uint8_t*
   }
 }
 
+// The label and every data sub-block up to the empty one, unread.
 void skip_extension(PictureSession& s) {
   const std::uint8_t label = read_byte(s);
   for (bool first = true;; first = false) {
@@ -117,10 +117,6 @@ ImageDescriptor read_image_descriptor(PictureSession& s, bool& local_table) {
   image.interlaced = (flags & interlace_flag) != 0;
   image.min_code_size = read_byte(s);
   return image;
-}
-
-void prepare_screen(Machine& m, PictureSession& s) {
-  if (!s.screen_prepared) platform::set_graphics_mode(m);
 }
 
 // The table in force, its 8-bit components as the DAC's 6-bit ones, from
@@ -157,7 +153,7 @@ BlockResult show_image(Machine& m, PictureSession& s, float frame_delay) {
   const ImageDescriptor image = read_image_descriptor(s, local_table);
   note_image(s, offset, image, local_table);
   if (!s.screen_prepared) {
-    prepare_screen(m, s);
+    platform::set_graphics_mode(m);
     platform::picture_painted(m, s.file_name, s.file.from_pack);
   }
   upload_palette(m, s);

@@ -61,9 +61,13 @@ bool parse_format(const std::string& arg, ScriptError& error) {
     return false;
   }
   if (format > recording_format) {
-    const std::string made_by = blank == std::string::npos ? "" : arg.substr(blank + 1);
-    error.what = "the recording is of format " + number + ", newer than this program plays (" +
-                 std::to_string(recording_format) + ")" +
+    // The number without its leading zeros and the program cut short (the
+    // quoted line shows more of it), so that a long line makes a short message.
+    constexpr std::size_t shown_program = 20;
+    std::string made_by = blank == std::string::npos ? "" : arg.substr(blank + 1);
+    if (made_by.size() > shown_program) made_by = made_by.substr(0, shown_program) + "...";
+    error.what = "the recording is of format " + std::to_string(format) +
+                 ", newer than this program plays (" + std::to_string(recording_format) + ")" +
                  (made_by.empty() ? "" : ": it was made by " + made_by);
     error.newer_format = true;
     return false;

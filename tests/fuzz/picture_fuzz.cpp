@@ -1,10 +1,9 @@
 // libFuzzer target: whole picture files through show_picture on the headless
-// host, and through the literal decoder of the tests on a second machine. A
-// fatal error report ends the program the way the runner sees it; a crash, a
-// leak, a sanitizer report, a hang, or any difference between the two
-// machines is a finding.
-
-#include <unistd.h>
+// host, once as the game calls it and once with the picture checker's notes,
+// and through the literal decoder of the tests on a third machine. A fatal
+// error report ends the program the way the runner sees it; a crash, a leak,
+// a sanitizer report, a hang, any difference between the machines, or notes
+// that do not match the file and what the call did are findings.
 
 #include <algorithm>
 #include <cstdint>
@@ -19,23 +18,13 @@
 
 #include "../picture/literal_decoder.h"
 #include "hosts/headless/script_host.h"
+#include "picture/notes.h"
 #include "picture/picture.h"
 #include "platform/machine.h"
 #include "recording/script.h"
+#include "scratch.h"
 
 namespace {
-
-// One scratch file per process, removed at exit.
-const std::string& scratch_file() {
-  static const std::string path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "voldram-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    static const std::string folder = pattern;
-    std::atexit([] { std::filesystem::remove_all(folder); });
-    return pattern + "/input.gif";
-  }();
-  return path;
-}
 
 // What a picture call leaves on its machine.
 struct Outcome {
@@ -81,20 +70,54 @@ Outcome run(const std::function<void(platform::Machine&)>& body) {
   return o;
 }
 
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// What the checker is told agrees with the file's bytes and with how the
+// call ended.
+void check_notes(const picture::PictureNotes& notes, const std::vector<std::uint8_t>& file,
+                 const Outcome& outcome) {
+  using picture::StopReason;
+  const auto byte = [&](std::uint64_t at) { return at < file.size() ? file[at] : std::uint8_t{0}; };
+  // The only fatal error a readable file can bring is data that ends early.
+  check((outcome.status == platform::failure_status) == (notes.stop == StopReason::data_ended));
+  check(notes.stop_offset <= file.size());
+  if (notes.global_table) {
+    check((byte(10) & 0x80) != 0);
+    check(notes.global_entries == 2 << (byte(10) & 7));
+  }
+  std::uint64_t after = 12;
+  for (const picture::ImageNote& image : notes.images) {
+    check(image.offset > after && image.offset < file.size() && file[image.offset] == 0x2C);
+    after = image.offset;
+    check(image.image.left == (byte(after + 1) | byte(after + 2) << 8));
+    check(image.image.right == image.image.left + image.image.width);
+    check(image.local_table == ((byte(after + 9) & 0x80) != 0));
+    if (image.local_table) check(image.table_entries == 2 << (byte(after + 9) & 7));
+  }
+  if (notes.stop == StopReason::unknown_block) {
+    check(byte(notes.stop_offset) == notes.unknown_introducer);
+    check(notes.unknown_introducer != 0 && notes.unknown_introducer != 0x21 &&
+          notes.unknown_introducer != 0x2C && notes.unknown_introducer != 0x3B);
+  }
+  // Only an image stops on its codes or its data.
+  if (notes.stop == StopReason::bad_code || notes.stop == StopReason::data_ended)
+    check(!notes.images.empty());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = scratch_file();
-  std::filesystem::remove(path);
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    std::abort();
-  }
+  const std::string path = fuzz::write_scratch("input.gif", data, size);
   const Outcome ours = run([&](platform::Machine& m) {
     std::string name = path;
     picture::show_picture(m, name, 0);
+  });
+  picture::PictureNotes notes;
+  const Outcome noted = run([&](platform::Machine& m) {
+    std::string name = path;
+    picture::show_picture(m, name, 0, &notes);
   });
   const std::vector<std::uint8_t> content(data, data + size);
   const Outcome literal =
@@ -103,5 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "the loader and the literal decoder differ\n");
     std::abort();
   }
+  if (!(noted == ours)) {
+    std::fprintf(stderr, "the checker's notes change what the loader does\n");
+    std::abort();
+  }
+  check_notes(notes, content, ours);
   return 0;
 }

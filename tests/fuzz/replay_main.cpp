@@ -15,19 +15,22 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 int main(int argc, char** argv) {
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
-  int files = 0;
+  // Every path first: a target may change its directory at its first input.
+  std::vector<std::filesystem::path> paths;
   for (int i = 1; i < argc; ++i) {
-    std::vector<std::filesystem::path> paths;
+    std::vector<std::filesystem::path> folder;
     for (const auto& entry : std::filesystem::directory_iterator(argv[i]))
-      paths.push_back(entry.path());
-    std::sort(paths.begin(), paths.end());
-    for (const auto& path : paths) {
-      std::ifstream in(path, std::ios::binary);
-      const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                            std::istreambuf_iterator<char>());
-      LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-      ++files;
-    }
+      folder.push_back(std::filesystem::absolute(entry.path()));
+    std::sort(folder.begin(), folder.end());
+    paths.insert(paths.end(), folder.begin(), folder.end());
+  }
+  int files = 0;
+  for (const auto& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    ++files;
   }
   std::printf("replayed %d files\n", files);
   return files > 0 ? 0 : 1;

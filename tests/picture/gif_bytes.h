@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../fuzz/gif_seeds.h"
 #include "picture/picture.h"
 #include "platform/display.h"
 #include "platform/machine.h"
@@ -63,35 +64,9 @@ inline Bytes bytes(std::string_view description) {
 // code that adds a table entry (any but a clear code, the end code and the
 // first code after a clear), once the next free code passes the mask.
 inline Bytes pack_codes(int min_code_size, const std::vector<int>& codes) {
-  const int clear = 1 << min_code_size;
-  int width = min_code_size + 1;
-  int next_free = clear + 2;
-  bool after_clear = false;
-  std::uint32_t acc = 0;
-  int bits = 0;
-  Bytes out;
-  for (const int code : codes) {
-    acc |= static_cast<std::uint32_t>(code) << bits;
-    bits += width;
-    while (bits >= 8) {
-      out.push_back(static_cast<std::uint8_t>(acc & 0xFF));
-      acc >>= 8;
-      bits -= 8;
-    }
-    if (code == clear) {
-      width = min_code_size + 1;
-      next_free = clear + 2;
-      after_clear = true;
-    } else if (code != clear + 1) {
-      if (!after_clear && next_free < 4096) {
-        ++next_free;
-        if (next_free > (1 << width) - 1 && width < 12) ++width;
-      }
-      after_clear = false;
-    }
-  }
-  if (bits > 0) out.push_back(static_cast<std::uint8_t>(acc & 0xFF));
-  return out;
+  gif_seeds::CodeWriter writer(min_code_size);
+  for (const int code : codes) writer.put(code);
+  return writer.finish();
 }
 
 // Pixels as one literal code each: a clear code, the pixels, the end code.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../fuzz/gif_seeds.h"
 #include "gif_bytes.h"
 #include "giflib_codec.h"
 #include "sample_pictures.h"
@@ -138,6 +139,22 @@ TEST_F(GiflibCrossCheck, EncodedByGiflibDecodedAlike) {
     write_file("pic.gif", file);
     TestMachine t;
     expect_loader_draws(t, expected);
+    EXPECT_EQ(t->console.row, 1);  // no message
+  }
+}
+
+// The decoder's table filled to its 4096 codes and going on at 12 bits, then
+// a clear code (the encoders' deferred clear) or the end code: files that
+// giflib's encoder does not write, made code by code for the fuzzer's seeds.
+TEST_F(GiflibCrossCheck, FullTableDecodedAlike) {
+  for (const auto& seed : gif_seeds::full_table_seeds()) {
+    if (seed.wide_pixels) continue;
+    SCOPED_TRACE(seed.name);
+    const auto decoded = giflib_codec::decode(seed.bytes);
+    ASSERT_TRUE(decoded.has_value());
+    write_file("pic.gif", seed.bytes);
+    TestMachine t;
+    expect_loader_draws(t, expected_screen(*decoded));
     EXPECT_EQ(t->console.row, 1);  // no message
   }
 }

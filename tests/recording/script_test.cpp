@@ -300,6 +300,9 @@ TEST(Script, BadScriptsAreRefusedCheaplyAndShownSafely) {
        "format 3, newer than this program plays (2): it was "
        "made by Voldram 9.1",
        true},
+      {"format 3 " + std::string(4000, 'v') + "\n", 1, "made by " + std::string(20, 'v') + "...",
+       true},
+      {"format " + std::string(4000, '0') + "3 Voldram 9.1\n", 1, "of format 3, newer", true},
       {"format x\n", 1, "format needs a number"},
       {"file 0123456789abcdef\n", 1, "file needs 16 hexadecimal digits"},
       {"file 0123456789abcdeg a.gif\n", 1, "file needs 16 hexadecimal digits"},
