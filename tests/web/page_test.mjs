@@ -521,11 +521,13 @@ if (pack) {
 // game starts: the region itself keeps only the last few dozen.
 const keepSaid = () => {
   window.said = [];
-  document.addEventListener('DOMContentLoaded', () => {
-    new MutationObserver((changes) => {
-      for (const c of changes) for (const n of c.addedNodes) window.said.push(n.textContent);
-    }).observe(document.getElementById('narration'), { childList: true });
-  });
+  // The whole document, watched before it is parsed: the game may speak
+  // before the page has finished loading.
+  new MutationObserver((changes) => {
+    for (const c of changes) {
+      if (c.target.id === 'narration') for (const n of c.addedNodes) window.said.push(n.textContent);
+    }
+  }).observe(document, { childList: true, subtree: true });
 };
 const saidSince = (page, from) => page.evaluate((n) => window.said.slice(n), from);
 
@@ -554,10 +556,9 @@ test('the live region adds at each wait what the runner\'s narration says: the b
     const said = await saidSince(page, heard);
     heard += said.length;
     const want = snaps.news[name];
-    // The enemy's answer is drawn from the clock: after a turn the damage
-    // to the enemy and its hit points are the runner's for certain, and
-    // the lines the command fixes.
-    const fixed = (lines) => lines.filter((l) => !/^(Tank|Cannon) Hp|^Enemy attack/.test(l)).map((l) => l.replace(/;.*/, ''));
+    // The enemy's answer is drawn from the clock: after a turn its lines and
+    // what it did to the tank and the cannon may not be the runner's.
+    const fixed = (lines) => lines.filter((l) => !/^(Tank|Cannon) Hp|^Enemy (?!Hp)/.test(l)).map((l) => l.replace(/;.*/, ''));
     const same = name.startsWith('turn') ? JSON.stringify(fixed(said)) === JSON.stringify(fixed(want))
       : JSON.stringify(said) === JSON.stringify(want);
     if (!same) fail(`${name}: the live region adds\n  ${said.join('\n  ')}\nnot the runner's\n  ${want.join('\n  ')}`);
