@@ -465,6 +465,8 @@ test('a missing picture is named in the bar, a damaged one under the end message
     if (s.reports.join() !== 'map1.gif: File Not Found' || bar !== 'map1.gif: File Not Found') {
       fail(`the missing picture: reports ${JSON.stringify(s.reports)}, the bar '${bar}'`);
     }
+    const said = await narrated(opened.page);
+    if (!said.includes('Picture map1.gif not found.')) fail(`with map1.gif missing the live region says\n  ${said.join('\n  ')}`);
     await opened.page.close();
     await missing.close();
     cpSync(join(site, 'pictures', 'map1.gif'), join(copy, 'pictures', 'map1.gif'));
@@ -507,6 +509,11 @@ if (pack) {
       await expectScreen(page, snaps.title, 'the title, the game\'s own');
       await pressEach(page, 'Space', 'Space');
       await expectScreen(page, snaps.battle, 'the first battle screen, the pack\'s');
+      // The live region says the pack's picture as one, the game's own by its line.
+      const said = await narrated(page);
+      if (!said.includes('A picture of the pack, battle1.gif.') || !said.some((l) => l.startsWith('Voldram.'))) {
+        fail(`with a pack the live region says\n  ${said.join('\n  ')}`);
+      }
       noErrors(errors);
       await page.close();
       await copied.close();
