@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -390,6 +391,33 @@ TEST(Replay, FindsThePicturesBesideItselfFromAnyFolder) {
             "voldram-replay: the script ends here, with the game waiting for a key\n");
   EXPECT_TRUE(fs::exists(snaps / "map.png"));
   EXPECT_EQ(read_text(snaps / "map.txt").substr(0, 4), "Map.");
+}
+
+// Beside each snapshot, what the narration said since the snap before: the
+// battle's menu once, then a turn's damage and the short prompt, nothing twice.
+TEST(Replay, SnapshotsHaveBesideThemWhatTheNarrationSaidSinceTheLast) {
+  Scratch scratch;
+  const std::string script =
+      "key Enter\nkey Enter\nsnap battle\nsnap again\ntype 1\nkey Enter\nsnap turn\n";
+  EXPECT_EQ(replay(scratch, pictures, script, {"--snapshots", scratch.path.string()}).status, 3);
+  const auto news = [&](const char* name) {
+    return lines_of(read_text(scratch.path / (std::string(name) + ".news.txt")));
+  };
+  const auto battle = news("battle");
+  const auto turn = news("turn");
+  ASSERT_FALSE(battle.empty());
+  ASSERT_FALSE(turn.empty());
+  // The first snap has all from the start: the title's line first.
+  EXPECT_EQ(battle.front().substr(0, 8), "Voldram.");
+  EXPECT_NE(std::find(battle.begin(), battle.end(), "Chose command:"), battle.end());
+  EXPECT_EQ(battle.back(), "Type a command from 1 to 6 and press Enter.");
+  EXPECT_TRUE(news("again").empty());
+  EXPECT_EQ(std::find(turn.begin(), turn.end(), "Chose command:"), turn.end());
+  EXPECT_NE(
+      std::find_if(turn.begin(), turn.end(),
+                   [](const std::string& l) { return l.starts_with("The armoured car loses"); }),
+      turn.end());
+  EXPECT_EQ(turn.back(), "Command 1 to 6, then Enter.");
 }
 
 TEST(Replay, HelpAndVersionAnswerAndEndAt0) {

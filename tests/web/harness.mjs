@@ -118,9 +118,10 @@ export async function launch() {
 }
 
 // A page that records every console error and uncaught exception.
-export async function openPage(browser, url, { width = 1024, height = 800 } = {}) {
+export async function openPage(browser, url, { width = 1024, height = 800, beforeLoad = null } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -237,7 +238,8 @@ export function pngPixels(file) {
 }
 
 // Snapshots of the headless runner for a script, run in `pictures`: NAME → RGB,
-// and NAME's narration, as lines, in `snaps.words[NAME]`.
+// NAME's narration, as lines, in `snaps.words[NAME]`, and what the narration
+// said since the snap before in `snaps.news[NAME]`.
 export function replaySnapshots(replay, pictures, script) {
   const dir = mkdtempSync(join(tmpdir(), 'voldram-snaps-'));
   try {
@@ -247,10 +249,11 @@ export function replaySnapshots(replay, pictures, script) {
     if (e.status !== 3 && e.status !== 0) throw e;
   }
   const names = [...script.matchAll(/^snap (\S+)$/gm)].map((m) => m[1]);
-  const snaps = { words: {} };
+  const snaps = { words: {}, news: {} };
   for (const n of names) {
     snaps[n] = pngPixels(join(dir, `${n}.png`));
     snaps.words[n] = readFileSync(join(dir, `${n}.txt`), 'utf8').split('\n').slice(0, -1);
+    snaps.news[n] = readFileSync(join(dir, `${n}.news.txt`), 'utf8').split('\n').slice(0, -1);
   }
   rmSync(dir, { recursive: true, force: true });
   return snaps;

@@ -465,6 +465,8 @@ test('a missing picture is named in the bar, a damaged one under the end message
     if (s.reports.join() !== 'map1.gif: File Not Found' || bar !== 'map1.gif: File Not Found') {
       fail(`the missing picture: reports ${JSON.stringify(s.reports)}, the bar '${bar}'`);
     }
+    const said = await narrated(opened.page);
+    if (!said.includes('Picture map1.gif not found.')) fail(`with map1.gif missing the live region says\n  ${said.join('\n  ')}`);
     await opened.page.close();
     await missing.close();
     cpSync(join(site, 'pictures', 'map1.gif'), join(copy, 'pictures', 'map1.gif'));
@@ -507,6 +509,11 @@ if (pack) {
       await expectScreen(page, snaps.title, 'the title, the game\'s own');
       await pressEach(page, 'Space', 'Space');
       await expectScreen(page, snaps.battle, 'the first battle screen, the pack\'s');
+      // The live region says the pack's picture as one, the game's own by its line.
+      const said = await narrated(page);
+      if (!said.includes('A picture of the pack, battle1.gif.') || !said.some((l) => l.startsWith('Voldram.'))) {
+        fail(`with a pack the live region says\n  ${said.join('\n  ')}`);
+      }
       noErrors(errors);
       await page.close();
       await copied.close();
@@ -517,17 +524,32 @@ if (pack) {
   });
 }
 
-test('at each wait the live region says what the runner\'s console holds: the picture\'s line, then its text', async () => {
-  const steps = [['title', null], ['map', 'Space'], ['battle', 'Space'], ['typed', '12'],
-    ['turn', 'Enter'], ['break', 'Ctrl+C']];
-  const script = steps.map(([name, key]) => (key === null ? '' : key === '12' ? 'type 12\n' : `key ${key}\n`) +
+// Every line added to the live region, kept in window.said from before the
+// game starts: the region itself keeps only the last few dozen.
+const keepSaid = () => {
+  window.said = [];
+  // The whole document, watched before it is parsed: the game may speak
+  // before the page has finished loading.
+  new MutationObserver((changes) => {
+    for (const c of changes) {
+      if (c.target.id === 'narration') for (const n of c.addedNodes) window.said.push(n.textContent);
+    }
+  }).observe(document, { childList: true, subtree: true });
+};
+const saidSince = (page, from) => page.evaluate((n) => window.said.slice(n), from);
+
+test('the live region adds at each wait what the runner\'s narration says: the battle\'s menu once, then each turn\'s damage and the short prompt; F2 the whole screen', async () => {
+  const steps = [['title', null], ['map', 'Space'], ['battle', 'Space'], ['typed', '1'],
+    ['turn', 'Enter'], ['typed2', '1'], ['turn2', 'Enter'], ['break', 'Ctrl+C']];
+  const script = steps.map(([name, key]) => (key === null ? '' : key === '1' ? 'type 1\n' : `key ${key}\n`) +
     `snap ${name}\n`).join('');
   const snaps = replaySnapshots(replay, pictures, script);
-  const { page, errors } = await openPage(browser, url);
+  const { page, errors } = await openPage(browser, url, { beforeLoad: keepSaid });
   const live = await page.evaluate(() => document.getElementById('narration').getAttribute('aria-live'));
   if (live !== 'polite') fail(`the narration is not a live region: ${live}`);
+  let heard = 0;
   for (const [name, key] of steps) {
-    if (key === '12') await page.keyboard.type(key);
+    if (key === '1') await page.keyboard.type(key);
     else if (key === 'Ctrl+C') {
       await page.keyboard.down('Control');
       await page.keyboard.press('KeyC');
@@ -538,28 +560,36 @@ test('at each wait the live region says what the runner\'s console holds: the pi
       await page.waitForFunction((n) => Module.page.waits > n, {}, waits);
     }
     await settled(page);
-    const said = await narrated(page);
-    const want = snaps.words[name];
-    // The enemy's answer is drawn from the clock: after the turn only the
-    // enemy's row is the runner's for certain.
-    const same = name === 'turn' ? said.find((l) => l.startsWith('Enemy Hp')) === want.find((l) => l.startsWith('Enemy Hp'))
+    const said = await saidSince(page, heard);
+    heard += said.length;
+    const want = snaps.news[name];
+    // The enemy's answer is drawn from the clock: after a turn its lines and
+    // what it did to the tank and the cannon may not be the runner's.
+    const fixed = (lines) => lines.filter((l) => !/^(Tank|Cannon) Hp|^Enemy (?!Hp)/.test(l)).map((l) => l.replace(/;.*/, ''));
+    const same = name.startsWith('turn') ? JSON.stringify(fixed(said)) === JSON.stringify(fixed(want))
       : JSON.stringify(said) === JSON.stringify(want);
-    if (!same) fail(`${name}: the live region says\n  ${said.join('\n  ')}\nnot the runner's\n  ${want.join('\n  ')}`);
+    if (!same) fail(`${name}: the live region adds\n  ${said.join('\n  ')}\nnot the runner's\n  ${want.join('\n  ')}`);
     if (name === 'battle') {
       // F2, the page's own key: the whole screen again, and the game waits on.
       const waits = (await state(page)).waits;
+      const whole = snaps.words[name];
       await page.keyboard.press('F2');
-      await page.waitForFunction((n) => document.getElementById('narration').children.length === n, {}, want.length);
+      await page.waitForFunction((n) => document.getElementById('narration').children.length === n, {}, whole.length);
       const again = await narrated(page);
-      if (JSON.stringify(again) !== JSON.stringify(want)) fail(`F2 says\n  ${again.join('\n  ')}`);
+      if (JSON.stringify(again) !== JSON.stringify(whole)) fail(`F2 says\n  ${again.join('\n  ')}`);
       if ((await state(page)).waits !== waits) fail('F2 reached the game');
+      heard = await page.evaluate(() => window.said.length);
     }
   }
-  const [title, map, battle, , , broken] = steps.map(([n]) => snaps.words[n]);
+  const [title, map, battle, , turn, , turn2, broken] = steps.map(([n]) => snaps.news[n]);
   if (!/^Voldram\./.test(title[0]) || title[title.length - 1] !== 'Press any key.') fail(`the title's lines: ${title}`);
   if (map.join('|') !== 'Map. Stage 1: the desert outpost.|Press any key.') fail(`the map's lines: ${map}`);
   if (!battle[0].startsWith('Battle, stage 1') || !battle.includes('Use repair kit = 6') ||
       battle[battle.length - 1] !== 'Type a command from 1 to 6 and press Enter.') fail(`the battle's lines: ${battle}`);
+  for (const lines of [turn, turn2]) {
+    if (!lines.some((l) => /^The armoured car loses \d+ hit points/.test(l)) || lines.includes('Chose command:') ||
+        lines[lines.length - 1] !== 'Command 1 to 6, then Enter.') fail(`a turn's lines: ${lines}`);
+  }
   if (broken[broken.length - 1] !== 'Hit any key to return to system') fail(`the break's lines: ${broken}`);
   noErrors(errors);
   await page.close();
@@ -949,13 +979,20 @@ test('a whole campaign recorded in the window fits a link of 8 KB and plays on t
   console.log(`    (a whole campaign, ${campaign.length} bytes of recording: a link of ${link.length} characters)`);
   if (link.length > 8192) fail(`the campaign's link is ${link.length} characters`);
   const screens = (campaign.match(/^screen /gm) || []).length;
-  const last = replaySnapshots(replay, pictures, atWaits(campaign, [screens], false))[`wait${screens}`];
+  const snaps = replaySnapshots(replay, pictures, atWaits(campaign, [screens], false));
+  const last = snaps[`wait${screens}`];
   noErrors(errors);
   await page.close();
-  // At full speed to the ending's last wait, held there; then on to the end.
-  const watched = await openPage(browser, `${link}&turn=${screens}&paused`);
+  // At full speed to the ending's last wait, held there, every line said on
+  // the way as the runner's narration says it; then on to the end.
+  const watched = await openPage(browser, `${link}&turn=${screens}&paused`, { beforeLoad: keepSaid });
   await viewerAt(watched.page, screens);
   await expectScreen(watched.page, last, 'the ending of the window\'s recording on the page');
+  const said = await saidSince(watched.page, 0);
+  const news = snaps.news[`wait${screens}`];
+  if (JSON.stringify(said) !== JSON.stringify(news) || !news.some((l) => l.startsWith('Enemy attack'))) {
+    fail(`at full speed the live region added ${said.length} lines, the runner's narration ${news.length}: ${said.find((l, i) => l !== news[i])}`);
+  }
   await watched.page.keyboard.press(' ');
   await expectEnded(watched.page, 'won');
   const offered = await messageButtons(watched.page);

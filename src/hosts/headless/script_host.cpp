@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 #include "game/narration.h"
 #include "hosts/headless/snapshot.h"
@@ -56,6 +57,7 @@ void ScriptHost::wait_begins() {
 }
 
 void ScriptHost::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) {
+  keep_news();
   // A limited wait ends on a key only when a key is the next event; any
   // other event stays for a later block and the wait runs out.
   const auto digest = [this] { return machine_ ? recording::screen_digest(machine_->display) : 0; };
@@ -139,6 +141,20 @@ void ScriptHost::write_snap(const std::string& name) {
   std::ofstream text(words);
   for (const std::string& line : game::narration_lines(machine_->console)) text << line << '\n';
   if (!text) std::cerr << "voldram-replay: cannot write " << words.string() << '\n';
+  // And what the narration said since the snap before.
+  const auto news_path = *options_.snapshot_dir / (name + ".news.txt");
+  std::ofstream news(news_path);
+  for (const std::string& line : news_) news << line << '\n';
+  news_.clear();
+  if (!news) std::cerr << "voldram-replay: cannot write " << news_path.string() << '\n';
+}
+
+// Only for snapshots: a replay without them says nothing.
+void ScriptHost::keep_news() {
+  if (!options_.snapshot_dir || !machine_) return;
+  for (std::string& line : game::narration_news(machine_->console, narration_)) {
+    news_.push_back(std::move(line));
+  }
 }
 
 }  // namespace hosts::headless

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "game/narration.h"
 #include "platform/host.h"
 #include "recording/cues.h"
 
@@ -27,7 +30,7 @@ struct ProgramExit {
 
 struct ScriptOptions {
   std::ostream* trace = nullptr;                      // --trace
-  std::optional<std::filesystem::path> snapshot_dir;  // --snapshots: NAME.png and NAME.txt
+  std::optional<std::filesystem::path> snapshot_dir;  // --snapshots: NAME.png, .txt, .news.txt
   std::uint32_t start_centiseconds = 12 * 360000;     // --start-time
   std::ostream* out = nullptr;                        // where "script ended" goes
   std::ostream* err = nullptr;                        // where a replay that went astray says so
@@ -57,7 +60,8 @@ class ScriptHost final : public platform::Host {
   void wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) override;
   void wait_tick() override { advance(1); }
   void beep() override { trace("beep"); }
-  void pause(std::chrono::microseconds) override {}
+  void pause(std::chrono::microseconds) override { keep_news(); }
+  void text_replaced() override { keep_news(); }
   void file_opened(std::string_view name, int error) override;
   [[noreturn]] void exit_process(int status) override;
   void trace(std::string_view line) override;
@@ -68,6 +72,7 @@ class ScriptHost final : public platform::Host {
 
  private:
   void write_snap(const std::string& name);
+  void keep_news();
   void deliver(const recording::ScriptEvent& event);
   [[noreturn]] void script_ended();
   [[noreturn]] void went_astray(const std::string& what);
@@ -77,6 +82,10 @@ class ScriptHost final : public platform::Host {
   ScriptOptions options_;
   platform::Machine* machine_ = nullptr;
   std::uint64_t clock_ = 0;
+  // What the narration has said since the last snap, at the moments the
+  // window's --narrate says it.
+  game::NarrationLog narration_;
+  std::vector<std::string> news_;
 };
 
 }  // namespace hosts::headless

@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "platform/display.h"
 #include "platform/timing.h"
@@ -62,6 +64,9 @@ constexpr double ns_per_ms = 1e6;
 // Pacing shorter than this is carried on to the next pause: browser timers
 // do not fire sooner.
 constexpr double shortest_sleep_ms = 4.0;
+// The most lines kept for a page that does not take them: a whole campaign
+// watched at full speed says fewer, and the live region keeps fewer still.
+constexpr std::size_t most_news = 2000;
 
 }  // namespace
 
@@ -69,6 +74,25 @@ WebHost::WebHost() : start_ms_(page_now_ms()) {}
 
 double WebHost::ms_of_tick(std::uint64_t tick) const {
   return start_ms_ + static_cast<double>(start_of_tick(tick).count()) / ns_per_ms;
+}
+
+void WebHost::keep_news() {
+  if (!narrated_) return;
+  for (std::string& line : game::narration_news(*narrated_, narration_)) {
+    news_.push_back(std::move(line));
+  }
+  if (news_.size() > most_news) {
+    news_.erase(news_.begin(), news_.end() - static_cast<std::ptrdiff_t>(most_news));
+  }
+}
+
+std::vector<std::string> WebHost::take_news(bool whole) {
+  keep_news();
+  if (whole && narrated_) {
+    game::repeat_screen(narration_);
+    keep_news();
+  }
+  return std::exchange(news_, {});
 }
 
 void WebHost::open_display(const Display&) { page_open(); }
@@ -86,6 +110,7 @@ std::uint32_t WebHost::centiseconds_of_day() {
 }
 
 void WebHost::wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) {
+  keep_news();
   if (platform::press_count(*keys_) != seen_presses) return;
   const double ms = deadline ? ms_of_tick(*deadline) - page_now_ms() : -1.0;
   if (deadline && ms <= 0) return;
@@ -106,6 +131,7 @@ void WebHost::file_wanted(std::string_view name) {
 }
 
 void WebHost::pause(std::chrono::microseconds length) {
+  keep_news();
   const double now = page_now_ms();
   if (paced_until_ms_ < now) paced_until_ms_ = now;
   paced_until_ms_ += static_cast<double>(length.count()) / 1000.0;

@@ -8,8 +8,11 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "game/narration.h"
 #include "hosts/web/ending.h"
 #include "platform/host.h"
 #include "platform/keys.h"
@@ -22,6 +25,13 @@ class WebHost final : public platform::Host {
 
   // The keyboard whose presses the waits watch; before the game starts.
   void bind(platform::Keyboard& keys) { keys_ = &keys; }
+
+  // Keeps what the console's narration says as the game goes, at each wait
+  // and before its text is wiped, until the page's live region takes it.
+  void narrate(const platform::TextConsole& console) { narrated_ = &console; }
+  // The lines not yet taken; with `whole`, the whole screen again after them.
+  std::vector<std::string> take_news(bool whole);
+  void text_replaced() override { keep_news(); }
 
   void open_display(const platform::Display& display) override;
   void close_display() override;
@@ -38,6 +48,7 @@ class WebHost final : public platform::Host {
 
  private:
   double ms_of_tick(std::uint64_t tick) const;
+  void keep_news();
 
   double start_ms_;
   // Where the pacing pauses have brought the game's time: pauses add up
@@ -46,6 +57,9 @@ class WebHost final : public platform::Host {
   double paced_until_ms_ = 0;
   platform::Keyboard* keys_ = nullptr;
   EndingWatch ending_;  // how the game goes, for the end message
+  const platform::TextConsole* narrated_ = nullptr;
+  game::NarrationLog narration_;
+  std::vector<std::string> news_;  // said, not yet taken by the page
 };
 
 // The screen through its palette as the page's canvas takes it: 320×200

@@ -166,15 +166,17 @@ EMSCRIPTEN_KEEPALIVE const void* voldram_frame() {
                                                                      : nullptr;
 }
 
-// The screen in words for the page's live region: the console's count of
-// wiped screens on the first line, then the narration's lines.
-EMSCRIPTEN_KEEPALIVE const char* voldram_narration() {
+// What the narration has said since the page's live region last asked, a
+// line a line (empty: nothing new); `whole` (F2) adds the whole screen.
+EMSCRIPTEN_KEEPALIVE const char* voldram_narration(int whole) {
   if (!page_game) return "";
   auto& text = page_game->narration;
-  text = std::to_string(page_game->machine->console.paintings);
-  for (const std::string& line : game::narration_lines(page_game->machine->console)) {
-    text += '\n';
+  text.clear();
+  const char* between = "";
+  for (const std::string& line : page_game->host.take_news(whole != 0)) {
+    text += between;
     text += line;
+    between = "\n";
   }
   return text.c_str();
 }
@@ -208,6 +210,7 @@ int main(int argc, char** argv) {
   }
   page_game = game.get();
   start_game(*game, replay, turn, paused, calm);
+  game->host.narrate(game->machine->console);
   game->machine->calm = calm || game->replay_calm;
   // The site's pack, which voldram-pack.js has put there.
   std::error_code ec;

@@ -71,6 +71,7 @@
   const loadingText = document.getElementById('loading-text');
   const loadingBar = document.getElementById('loading-bar');
   const narration = document.getElementById('narration');
+  const keptLines = 40;
 
   const page = {
     screen,
@@ -166,36 +167,26 @@
       this.redraw();
     },
 
-    // The live region: one paragraph a line of the game's narration. A
-    // new screen replaces them all; else only the lines that changed are
-    // touched, so that a screen reader says only those.
-    narrated: '',
-    narrate() {
-      const text = Module.UTF8ToString(Module._voldram_narration());
-      if (text === this.narrated) return;
-      const [screen, ...lines] = text.split('\n');
-      const [oldScreen] = this.narrated.split('\n');
-      this.narrated = text;
-      if (screen !== oldScreen) narration.replaceChildren();
-      const rows = narration.children;
-      lines.forEach((line, i) => {
-        if (i < rows.length) {
-          if (rows[i].textContent !== line) rows[i].textContent = line;
-        } else {
-          const p = document.createElement('p');
-          p.textContent = line;
-          narration.append(p);
-        }
-      });
-      while (rows.length > lines.length) rows[rows.length - 1].remove();
+    // The live region: one paragraph a line of what the game's narration
+    // has said since it last asked, added after the rest so that a screen
+    // reader says each line whole and none is replaced unread. Only the
+    // last few dozen stay.
+    narrate(whole = false) {
+      const text = Module.UTF8ToString(Module._voldram_narration(whole ? 1 : 0));
+      if (text === '') return;
+      for (const line of text.split('\n')) {
+        const p = document.createElement('p');
+        p.textContent = line;
+        narration.append(p);
+      }
+      while (narration.children.length > keptLines) narration.firstElementChild.remove();
     },
 
     // F2, the page's own key and never the game's: the whole screen said
     // again, a moment after the region empties so that it is heard as new.
     narrateAgain() {
       narration.replaceChildren();
-      this.narrated = '';
-      setTimeout(() => this.narrate(), 100);
+      setTimeout(() => { if (!this.ended && !this.over) this.narrate(true); }, 100);
     },
 
     // Whether the game may read its file `name` now: it is in the file
@@ -267,7 +258,6 @@
     // says what there is to do.
     quiet() {
       narration.replaceChildren();
-      this.narrated = '';
     },
 
     // Where the keyboard goes once a control has done its work: back to
