@@ -1,0 +1,306 @@
+// The kept game: a recording cut anywhere goes on from its last whole event
+// into the very wait where it stopped, the same file writing on, and the
+// finished file replays to the same end; a recording watched is taken over.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "main.h"
+#include "platform/machine.h"
+#include "recording/keeper.h"
+#include "recording/kept_games.h"
+#include "recording/recorder.h"
+#include "test_machine.h"
+
+namespace fs = std::filesystem;
+using namespace recording;
+
+namespace {
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const std::string& campaign() {
+  static const std::string text = read_text(fs::path(VOLDRAM_RECORDINGS) / "whole_campaign");
+  return text;
+}
+
+std::deque<ScriptEvent> parsed(std::string_view text) {
+  ScriptError error;
+  auto events = parse_recording(text, error);
+  EXPECT_TRUE(events) << error_text(error);
+  return events ? std::move(*events) : std::deque<ScriptEvent>{};
+}
+
+struct Killed {};
+struct Ended {
+  int status = 0;
+};
+
+// A player at the window who plays the events of a recording again: its
+// keys when the game waits, its clock readings, its waits run out. Past its
+// last event the program is killed. Watching, it takes over at a turn.
+class Player final : public platform::Host {
+ public:
+  Player(std::deque<ScriptEvent> events, std::size_t from)
+      : events_(std::move(events)), next_(from) {}
+
+  // Keys typed ahead of the next wait are typed now: the keeper holds them.
+  void type_ahead() {
+    for (std::size_t i = next_; i < events_.size(); ++i) {
+      const EventKind k = events_[i].kind;
+      if (k == EventKind::key || k == EventKind::ticks || k == EventKind::timeout) break;
+      if (k == EventKind::ahead) {
+        keeper->hold(events_[i].press);
+        events_[i].kind = EventKind::snap;  // typed
+      }
+    }
+  }
+
+  void open_display(const platform::Display&) override {}
+  void close_display() override {}
+  std::uint64_t ticks() override { return clock_; }
+  std::uint32_t centiseconds_of_day() override {
+    while (next_ < events_.size() && events_[next_].kind != EventKind::clock) ++next_;
+    if (next_ == events_.size()) throw Killed{};
+    return static_cast<std::uint32_t>(events_[next_++].ticks);
+  }
+  void wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) override {
+    if (!first_screen) first_screen = screen_digest(machine->display);
+    for (; next_ < events_.size(); ++next_) {
+      const ScriptEvent& e = events_[next_];
+      if (e.kind == EventKind::ticks) {
+        clock_ += e.ticks;
+      } else if (e.kind == EventKind::timeout) {
+        if (deadline) clock_ = std::max(clock_, *deadline);
+        ++next_;
+        type_ahead();
+        return;
+      } else if (e.kind == EventKind::key) {
+        keeper->hold(e.press);
+        ++next_;
+        type_ahead();
+        return;
+      }
+    }
+    throw Killed{};
+  }
+  void wait_tick() override { ++clock_; }
+  void beep() override {}
+  void pause(std::chrono::microseconds) override {
+    Playback* viewer = keeper->viewer();
+    if (take_over_at == 0 || !viewer || viewer->status().turn < take_over_at) return;
+    // The viewer's key as the turn shows: the player plays on from there.
+    viewer->take_over();
+    take_over_at = 0;
+    next_ = viewer->played().size();
+    type_ahead();
+  }
+  [[noreturn]] void exit_process(int status) override { throw Ended{status}; }
+
+  KeptGame* keeper = nullptr;
+  platform::Machine* machine = nullptr;
+  int take_over_at = 0;
+  std::uint64_t first_screen = 0;  // as the player first had the controls
+
+ private:
+  std::deque<ScriptEvent> events_;
+  std::size_t next_;
+  std::uint64_t clock_ = 0;
+};
+
+struct Scratch {
+  Scratch() {
+    std::string name = (fs::temp_directory_path() / "voldram-keep-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp");
+    path = name;
+  }
+  ~Scratch() { fs::remove_all(path); }
+  fs::path path;
+};
+
+struct Played {
+  int status = -1;  // -1: killed
+  std::uint64_t first_screen = 0;
+};
+
+// The player plays `events` from `from` on a keeper for a new game written
+// to `file`, set up by `setup` (to go on or watch).
+Played play(const fs::path& file, const std::deque<ScriptEvent>& events, std::size_t from,
+            const std::function<void(KeptGame&, Player&)>& setup) {
+  Player player(events, from);
+  KeptGame keeper(
+      player, [file] { return std::fopen(file.string().c_str(), "wb"); }, "test recording");
+  platform::Machine machine(keeper);
+  player.keeper = &keeper;
+  player.machine = &machine;
+  setup(keeper, player);
+  keeper.bind(machine);
+  player.type_ahead();
+  Played run;
+  try {
+    run_program(machine);
+  } catch (const Ended& end) {
+    run.status = end.status;
+  } catch (const Killed&) {
+  }
+  run.first_screen = player.first_screen;
+  return run;
+}
+
+// The screen the player saw at the first key or run-out at or after `from`.
+std::uint64_t screen_before_answer(const std::deque<ScriptEvent>& events, std::size_t from) {
+  std::uint64_t screen = 0;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (events[i].kind == EventKind::screen) screen = events[i].ticks;
+    if (i >= from && (events[i].kind == EventKind::key || events[i].kind == EventKind::timeout))
+      break;
+  }
+  return screen;
+}
+
+// The game in `text` replayed by the scripted host: its exit status and last screen.
+std::pair<int, std::uint64_t> replayed(const std::string& text) {
+  testing_support::TestMachine m(text);
+  const int status = m.run(run_program);
+  return {status, screen_digest(m->display)};
+}
+
+class KeptGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    was = fs::current_path();
+    fs::current_path(VOLDRAM_PICTURE_DIR);
+  }
+  void TearDown() override { fs::current_path(was); }
+  fs::path was;
+  Scratch scratch;
+};
+
+// The offset where the line holding `text` begins.
+std::size_t line_of(const std::string& text, const std::string& what, int nth = 1) {
+  std::size_t at = 0;
+  for (int i = 0; i < nth; ++i) at = text.find("\n" + what, at + 1);
+  EXPECT_NE(at, std::string::npos) << what;
+  return at + 1;
+}
+
+TEST(KeptText, CutAtEveryByteOfTheLastEventsReadsToTheLastWholeOne) {
+  const std::string& text = campaign();
+  const std::size_t from = line_of(text, "screen 3963bdff4a07223e");
+  const std::size_t events_before = parsed(text.substr(0, from)).size();
+  for (std::size_t cut = from; cut <= text.size(); ++cut) {
+    const KeptText kept = read_kept_text(text.substr(0, cut));
+    const std::string whole = text.substr(0, text.rfind('\n', cut - 1) + 1);
+    ASSERT_EQ(kept.whole, whole) << "cut at " << cut;
+    const std::size_t lines_in = static_cast<std::size_t>(
+        std::count(whole.begin() + static_cast<std::ptrdiff_t>(from), whole.end(), '\n'));
+    // screen, ticks, key, then the exit's comment.
+    const std::size_t events = events_before + std::min<std::size_t>(lines_in, 3);
+    ASSERT_EQ(parsed(kept.whole).size(), events) << "cut at " << cut;
+    EXPECT_EQ(kept.ended, cut == text.size()) << "cut at " << cut;
+  }
+}
+
+TEST(KeptText, SaysTheStageAndHowTheGameEnded) {
+  const KeptText won = read_kept_text(campaign());
+  EXPECT_TRUE(won.ended);
+  EXPECT_EQ(won.stage, 4);
+  EXPECT_EQ(won.outcome, "victory");
+  const KeptText lost = read_kept_text(read_text(fs::path(VOLDRAM_RECORDINGS) / "lost_game"));
+  EXPECT_EQ(lost.outcome, "defeat");
+  const KeptText going = read_kept_text(campaign().substr(0, line_of(campaign(), "file", 30)));
+  EXPECT_FALSE(going.ended);
+  EXPECT_EQ(going.outcome, "");
+  EXPECT_GE(going.stage, 1);
+}
+
+// A game killed at a cut goes on: the player has the controls at the wait
+// where it stopped, with that wait's screen, and the file written on replays
+// to the end the whole game has.
+TEST_F(KeptGameTest, GoesOnFromWhereverItWasCut) {
+  const std::string& text = campaign();
+  const auto [status, last_screen] = replayed(text);
+  ASSERT_EQ(status, 0);
+  const std::size_t stage2 = line_of(text, "file ", 31);
+  struct Case {
+    const char* name;
+    std::size_t cut;
+  };
+  const std::vector<Case> cases{
+      {"after a screen", line_of(text, "screen", 40) + 25},
+      {"after the ticks of a wait",
+       line_of(text, "ticks", 20) + text.substr(line_of(text, "ticks", 20)).find('\n') + 1},
+      {"after a key",
+       line_of(text, "key", 30) + text.substr(line_of(text, "key", 30)).find('\n') + 1},
+      {"in the middle of a line", stage2 + 9},
+      {"after the last key", text.size() - 9},
+      {"in the exit's line", text.size() - 3},
+  };
+  const std::deque<ScriptEvent> all = parsed(text);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = scratch.path / "game.rec";
+    { std::ofstream(file, std::ios::binary) << text.substr(0, c.cut); }
+    const KeptText kept_text = read_kept_text(text.substr(0, c.cut));
+    std::deque<ScriptEvent> kept_events = parsed(kept_text.whole);
+    std::FILE* stream = std::fopen(file.string().c_str(), "r+b");
+    ASSERT_TRUE(stream);
+    fs::resize_file(file, kept_text.whole.size());
+    std::fseek(stream, 0, SEEK_END);
+    // The player plays on with what the kept file does not hold.
+    const std::size_t from = kept_events.size();
+    GoingOn going{std::move(kept_events), stream,
+                  [](const std::string& what) { ADD_FAILURE() << what; }};
+    const Played run = play(file, all, from, [&going](KeptGame& k, Player&) { k.go_on(going); });
+    EXPECT_EQ(run.status, 0);
+    if (c.cut < text.size() - 9) {
+      EXPECT_EQ(run.first_screen, screen_before_answer(all, from));
+    }
+    const std::string written = read_text(file);
+    EXPECT_TRUE(written.starts_with(kept_text.whole));
+    const auto [again, again_screen] = replayed(written);
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(again_screen, last_screen);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Watching, the player takes over at a turn: the new file begins with what
+// was watched, goes on with the player's keys and replays to the same end.
+TEST_F(KeptGameTest, TakesOverARecordingWatched) {
+  const std::string& text = campaign();
+  const auto [status, last_screen] = replayed(text);
+  const std::deque<ScriptEvent> all = parsed(text);
+  for (const int turn : {1, 30, 104}) {
+    SCOPED_TRACE("turn " + std::to_string(turn));
+    const fs::path file = scratch.path / ("taken" + std::to_string(turn) + ".rec");
+    const Played run = play(file, all, 0, [&all, turn](KeptGame& k, Player& p) {
+      k.watch(all);
+      k.viewer()->seek(turn);
+      p.take_over_at = turn;
+    });
+    EXPECT_EQ(run.status, 0);
+    const std::string written = read_text(file);
+    const auto [again, again_screen] = replayed(written);
+    EXPECT_EQ(again, status);
+    EXPECT_EQ(again_screen, last_screen);
+  }
+}
+
+}  // namespace
