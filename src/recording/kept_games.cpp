@@ -46,14 +46,13 @@ std::vector<fs::path> kept_files(const fs::path& folder) {
 
 // The program a recording's format line names, or empty.
 std::string made_by(std::string_view text) {
-  const auto at = text.find("\nformat ");
+  std::size_t at = text.starts_with("format ") ? 0 : text.find("\nformat ");
   if (at == std::string_view::npos) return "";
-  const auto start = text.find(' ', at + 8);
-  const auto end = text.find('\n', at + 1);
-  if (start == std::string_view::npos || start > end) return "";
-  std::string program(text.substr(start + 1, end - start - 1));
-  if (!program.empty() && program.back() == '\r') program.pop_back();
-  return program;
+  if (text[at] == '\n') ++at;
+  std::string_view line = text.substr(at, text.find('\n', at) - at);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  const auto blank = line.find(' ', 7);
+  return blank == std::string_view::npos ? "" : std::string(line.substr(blank + 1));
 }
 
 }  // namespace
