@@ -102,10 +102,18 @@ void KeptGame::watch(std::deque<ScriptEvent> events) {
   playing_ = false;
 }
 
+void KeptGame::record_to(std::FILE* file) {
+  recorder_.go_on(file, 0, false);
+  recorder_.begin(nullptr, heading_);
+}
+
 bool KeptGame::ask_go_on(GoingOn game) {
-  const std::lock_guard guard(lock_);
-  if (!playing_ || started_going_on_) return false;
-  asked_ = std::move(game);
+  {
+    const std::lock_guard guard(lock_);
+    if (!playing_ || started_going_on_ || asked_) return false;
+    asked_ = std::move(game);
+  }
+  recorder_.interrupt();
   return true;
 }
 
@@ -125,6 +133,7 @@ void KeptGame::restart(platform::Machine& machine) {
   }
   if (asked) {
     reset_machine(machine);
+    machine.calm = asked->calm;
     recorder_.go_on(nullptr, 0, false);  // the new game, never played, leaves nothing
     {
       const std::lock_guard guard(lock_);

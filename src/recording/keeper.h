@@ -48,6 +48,7 @@ KeptText read_kept_text(std::string_view text);
 struct GoingOn {
   std::deque<ScriptEvent> events;
   std::FILE* file = nullptr;
+  bool calm = false;  // played with reduced flashing
   // Called when the game goes astray in the kept events (other pictures,
   // another pack, another program): the file is closed by then.
   std::function<void(const std::string& what)> refused;
@@ -81,6 +82,12 @@ class KeptGame final : public platform::Host {
 
   // True once the player has the controls (always, for a new game).
   bool playing();
+
+  // Any thread: true once this game's file could not be made or written.
+  bool not_kept() const { return recorder_.failed(); }
+
+  // Instead of a kept file of its own, the game is written to `file` at once.
+  void record_to(std::FILE* file);
 
   // The game thread, after catching Restart: the game again from its start,
   // as the reason for it asks.

@@ -80,6 +80,7 @@ void Recorder::fail() {
   open_ = nullptr;
   pending_.clear();
   broken_ = true;
+  failed_ = true;
   inner_.report(failure_line_);
 }
 
@@ -103,8 +104,21 @@ void Recorder::hold(const platform::KeyPress& press) {
   inbox_.arrived.notify_all();
 }
 
-std::optional<platform::KeyPress> Recorder::take_held(std::uint32_t* seen) {
+void Recorder::interrupt() {
+  {
+    const std::lock_guard guard(inbox_.lock);
+    interrupted_ = true;
+    ++inbox_.presses;
+  }
+  inbox_.arrived.notify_all();
+}
+
+std::optional<platform::KeyPress> Recorder::take_held(std::uint32_t* seen, bool* interrupted) {
   const std::lock_guard guard(inbox_.lock);
+  if (interrupted) {
+    *interrupted = interrupted_;
+    interrupted_ = false;
+  }
   if (seen) *seen = inbox_.presses;
   if (held_.empty()) return std::nullopt;
   const platform::KeyPress press = held_.front();
@@ -152,8 +166,10 @@ void Recorder::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) 
   std::optional<platform::KeyPress> press;
   for (;;) {
     std::uint32_t seen = 0;
-    press = take_held(&seen);
+    bool interrupted = false;
+    press = take_held(&seen, &interrupted);
     if (press) break;
+    if (interrupted) return;
     if (until && inner_.ticks() >= *until) {
       clock_ = std::max(clock_, *deadline);
       write("timeout");

@@ -9,6 +9,7 @@
 // begins. Until then the host's presses are held in the recorder's inbox,
 // which the host's own waits watch.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -70,6 +71,13 @@ class Recorder final : public platform::Host {
   // Any thread: one key press, held until the game looks.
   void hold(const platform::KeyPress& press);
 
+  // Any thread: the wait for a key in progress returns with no key, so that
+  // the game's host looks at what it was asked meanwhile.
+  void interrupt();
+
+  // Any thread: true once the file could not be made or written.
+  bool failed() const { return failed_.load(); }
+
   void open_display(const platform::Display& display) override { inner_.open_display(display); }
   void close_display() override { inner_.close_display(); }
   std::uint64_t ticks() override { return clock_; }
@@ -91,13 +99,17 @@ class Recorder final : public platform::Host {
   void deliver(const platform::KeyPress& press, std::string_view verb);
   // The oldest press held, if any; `seen` takes the inbox's count of
   // presses at the same moment, for a wait that follows.
-  std::optional<platform::KeyPress> take_held(std::uint32_t* seen = nullptr);
+  // `interrupted`, given, takes (and clears) whether interrupt() was called.
+  std::optional<platform::KeyPress> take_held(std::uint32_t* seen = nullptr,
+                                              bool* interrupted = nullptr);
 
   platform::Host& inner_;
   std::FILE* file_ = nullptr;
   std::function<std::FILE*()> open_;  // set: lines wait in pending_ for the first key
   std::string pending_;
-  bool broken_ = false;          // the file failed: the game goes on unrecorded
+  bool broken_ = false;
+  std::atomic<bool> failed_ = false;
+  bool interrupted_ = false;  // guarded by inbox_.lock          // the file failed: the game goes on unrecorded
   bool screen_written_ = false;  // the next wait's screen is written already
   std::string failure_line_ = "cannot write the recording any further";
   platform::Machine* machine_ = nullptr;

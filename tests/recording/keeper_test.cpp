@@ -262,7 +262,7 @@ TEST_F(KeptGameTest, GoesOnFromWhereverItWasCut) {
     std::fseek(stream, 0, SEEK_END);
     // The player plays on with what the kept file does not hold.
     const std::size_t from = kept_events.size();
-    GoingOn going{std::move(kept_events), stream,
+    GoingOn going{std::move(kept_events), stream, false,
                   [](const std::string& what) { ADD_FAILURE() << what; }};
     const Played run = play(file, all, from, [&going](KeptGame& k, Player&) { k.go_on(going); });
     EXPECT_EQ(run.status, 0);

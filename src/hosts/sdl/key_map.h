@@ -22,6 +22,7 @@ enum class KeyDownKind : std::uint8_t {
   toggle_fullscreen,  // Alt+Enter and F11: the window's own, not the game's
   screenshot,         // F12: the window's own too
   toggle_calm,        // F9: reduced flashing on and off, the window's as well
+  play_on,            // F5: the kept game at the title, or a replay taken over
 };
 
 struct KeyDown {
@@ -59,7 +60,7 @@ using PressSink = std::function<void(const platform::KeyPress&)>;
 PressSink into(platform::Keyboard& keyboard);
 
 // What a key-down asks of the window itself.
-enum class WindowKey : std::uint8_t { none, toggle_fullscreen, screenshot, toggle_calm };
+enum class WindowKey : std::uint8_t { none, toggle_fullscreen, screenshot, toggle_calm, play_on };
 
 WindowKey on_key_down(KeyInput& input, const PressSink& sink, SDL_Keycode sym,
                       SDL_Scancode scancode, std::uint16_t mod);

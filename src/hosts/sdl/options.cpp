@@ -7,7 +7,8 @@ namespace hosts::sdl {
 
 namespace {
 
-enum class Kind { help, version, fullscreen, calm, narrate, pictures, pack, check, record, replay };
+enum class Kind { help, version, fullscreen, calm, narrate, pictures, pack, check, record, replay, go_on,
+                  games };
 
 struct OptionRow {
   std::string_view name;
@@ -29,6 +30,8 @@ constexpr std::array option_table{
               "say each picture and the text on the screen on standard output"},
     OptionRow{"--record", Kind::record, "FILE", "write the game as it is played to FILE"},
     OptionRow{"--replay", Kind::replay, "FILE", "play the recording FILE back in the window"},
+    OptionRow{"--continue", Kind::go_on, "", "go on with the last game kept, where it stopped"},
+    OptionRow{"--games", Kind::games, "", "list the games kept, and exit"},
 };
 
 ParsedOptions failure(std::string line) {
@@ -78,6 +81,8 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       case Kind::check: parsed.options.check = value; break;
       case Kind::record: parsed.options.record = value; break;
       case Kind::replay: parsed.options.replay = value; break;
+      case Kind::go_on: parsed.options.go_on = true; break;
+      case Kind::games: parsed.options.games = true; break;
     }
   }
   return parsed;

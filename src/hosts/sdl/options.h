@@ -17,6 +17,8 @@ struct Options {
   std::string pack;         // a folder of pictures in place of the game's own; empty: none
   std::string check;        // a folder whose pictures to check, with no window; empty: play
   bool narrate = false;     // the screen in words on standard output
+  bool go_on = false;       // --continue: the last kept game that has not ended
+  bool games = false;       // list the kept games
 };
 
 enum class OptionsOutcome { play, help, version, error };

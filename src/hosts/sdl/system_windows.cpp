@@ -64,6 +64,13 @@ std::filesystem::path system_pictures_folder() { return known_folder(CSIDL_MYPIC
 
 std::filesystem::path system_config_folder() { return known_folder(CSIDL_APPDATA); }
 
+std::filesystem::path kept_games_folder() {
+  const std::filesystem::path local = known_folder(CSIDL_LOCAL_APPDATA);
+  return local.empty() ? local : local / "voldram";
+}
+
+long process_id() { return static_cast<long>(GetCurrentProcessId()); }
+
 // A GUI program started by double-click has no standard error at all; one
 // started from a command line that catches its output has a file or a pipe,
 // or a console. A character device that is no console is NUL, read by nobody.

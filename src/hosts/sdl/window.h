@@ -2,10 +2,13 @@
 // The window's thread: opens the window, starts the game on a thread of its
 // own, and then runs SDL's events and shows the screen until the process ends.
 
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "hosts/sdl/recording_files.h"
+#include "recording/keeper.h"
 
 namespace platform {
 struct Machine;
@@ -22,6 +25,14 @@ struct WindowHooks {
   std::function<void()> turn;  // each turn of the event loop, before its events
 };
 
+// The game kept as it is played (see recording/keeper.h).
+struct KeptStart {
+  std::function<std::FILE*()> create;         // a new game's file, at its first key; null: none
+  std::string not_kept;                       // the line when it cannot be made or written
+  std::optional<recording::GoingOn> go_on;    // --continue: this game, at once
+  std::optional<recording::GoingOn> offer;    // offered at the title, for F5
+};
+
 // How the window starts.
 struct WindowStart {
   bool fullscreen = false;
@@ -30,6 +41,7 @@ struct WindowStart {
   bool narrate = false;                     // each new line of the narration on standard output
   std::string first_note;                   // for the title as the window first shows; empty: none
   std::function<void(bool)> calm_switched;  // after F9, with the new setting
+  KeptStart kept;
 };
 
 // The smallest window the window manager lets the player make.
