@@ -153,14 +153,20 @@ for how in folder disk; do
     else
       # A file size limit: writing past it fails as on a full disk.
       trap '' XFSZ
-      ulimit -f 2
+      ulimit -f 1
     fi
     exec "$voldram" 2>"$work/game.err"
   ) &
   game_pid=$!
   wait_for "the game's window" 120 find_window
-  for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool key space; sleep 0.2; done
-  wait_for "the line" 60 test -s "$work/game.err"
+  xdotool key space space
+  # Commands until the file outgrows its limit.
+  for _ in $(seq 30); do
+    [ -s "$work/game.err" ] && break
+    xdotool key 4 Return
+    sleep 0.5
+  done
+  wait_for "$how: the line" 60 test -s "$work/game.err"
   [ "$(wc -l <"$work/game.err")" -eq 1 ] || fail "$how: not one line: $(cat "$work/game.err")"
   grep -q '^voldram: this game is not being kept: cannot write in ' "$work/game.err" ||
     fail "$how: $(cat "$work/game.err")"
