@@ -26,11 +26,11 @@ bool make_durable(std::FILE* file) {
 bool lock_file(std::FILE* file) {
   // One byte far past any recording's end: Windows locks keep others from
   // the bytes they cover, and a reader of the file must still read it all.
-  OVERLAPPED far{};
-  far.Offset = 0;
-  far.OffsetHigh = 0x7FFFFFFF;
+  OVERLAPPED beyond{};
+  beyond.Offset = 0;
+  beyond.OffsetHigh = 0x7FFFFFFF;
   return LockFileEx(handle_of(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                    &far) != 0;
+                    &beyond) != 0;
 }
 
 std::FILE* open_path(const std::filesystem::path& path, const char* mode, bool exclusive) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -123,9 +124,13 @@ class Player final : public platform::Host {
 
 struct Scratch {
   Scratch() {
-    std::string name = (fs::temp_directory_path() / "voldram-keep-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp");
-    path = name;
+    // A name of its own on every system: the clock and a count.
+    static int made = 0;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    do {
+      path = fs::temp_directory_path() /
+             ("voldram-keep-" + std::to_string(now) + "-" + std::to_string(++made));
+    } while (!fs::create_directory(path));
   }
   ~Scratch() { fs::remove_all(path); }
   fs::path path;
@@ -150,11 +155,17 @@ Played play(const fs::path& file, const std::deque<ScriptEvent>& events, std::si
   keeper.bind(machine);
   player.type_ahead();
   Played run;
-  try {
-    run_program(machine);
-  } catch (const Ended& end) {
-    run.status = end.status;
-  } catch (const Killed&) {
+  for (bool again = true; again;) {
+    again = false;
+    try {
+      run_program(machine);
+    } catch (const Ended& end) {
+      run.status = end.status;
+    } catch (const Killed&) {
+    } catch (const Restart&) {
+      keeper.restart(machine);
+      again = true;
+    }
   }
   run.first_screen = player.first_screen;
   return run;
@@ -301,6 +312,34 @@ TEST_F(KeptGameTest, TakesOverARecordingWatched) {
     EXPECT_EQ(again, status);
     EXPECT_EQ(again_screen, last_screen);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A kept game made with another picture does not go on: the player is told
+// in one line, and a new game begins, kept in a file of its own.
+TEST_F(KeptGameTest, AKeptGameOfOtherPicturesGivesANewGame) {
+  const std::string& text = campaign();
+  std::string kept = text.substr(0, line_of(text, "key", 20));
+  const std::size_t map = kept.find("file d3d2d33cf4c066a1 map1.gif");
+  ASSERT_NE(map, std::string::npos);
+  kept.replace(map + 5, 16, "0123456789abcdef");
+  const fs::path old_file = scratch.path / "old.rec";
+  std::ofstream(old_file, std::ios::binary) << kept;
+  std::vector<std::string> told;
+  GoingOn going{parsed(kept), std::fopen(old_file.string().c_str(), "ab"), false,
+                [&told](const std::string& what) { told.push_back(what); }};
+  const fs::path file = scratch.path / "new.rec";
+  const Played run =
+      play(file, parsed(text), 0, [&going](KeptGame& k, Player&) { k.go_on(going); });
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("\"map1.gif\" is not the recording's picture"), std::string::npos)
+      << told[0];
+  EXPECT_EQ(read_text(old_file), kept);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(replayed(read_text(file)), replayed(text));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,9 +29,13 @@ std::string read_text(const fs::path& path) {
 
 struct Folder {
   Folder() {
-    std::string name = (fs::temp_directory_path() / "voldram-kept-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp");
-    path = name;
+    // A name of its own on every system: the clock and a count.
+    static int made = 0;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    do {
+      path = fs::temp_directory_path() /
+             ("voldram-kept-" + std::to_string(now) + "-" + std::to_string(++made));
+    } while (!fs::create_directory(path));
   }
   ~Folder() { fs::remove_all(path); }
   fs::path put(const std::string& name, const std::string& text) const {

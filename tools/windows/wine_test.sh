@@ -194,7 +194,7 @@ wait_for "the replay's window" 180 find_window
 xdotool key plus plus plus plus
 wait_for "the Linux recording's last screen" 120 "$tool" shows "$window" "$work/linux/last.png"
 turns=$(grep -c '^screen ' "$from_linux")
-[ "$(xdotool getwindowname "$window")" = "Voldram - replay, turn $turns of $turns, fastest" ] ||
+[ "$(xdotool getwindowname "$window")" = "Voldram - replay (F5 takes over), turn $turns of $turns, fastest" ] ||
   fail "the title at the end: $(xdotool getwindowname "$window")"
 xdotool key Escape
 wait_for_exit 60

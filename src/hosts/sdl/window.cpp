@@ -171,8 +171,8 @@ bool viewer_key(recording::Playback& playback, SDL_Keycode key) {
 
 // The window's title tells where a replay stands.
 void show_viewer_status(Window& w, recording::Playback& playback, std::string& shown) {
-  const std::string title = "Voldram - replay, " + recording::viewer_text(playback.status()) +
-                            ", " + std::string(take_over_key_note);
+  const std::string title = "Voldram - replay (" + std::string(take_over_key_note) + "), " +
+                            recording::viewer_text(playback.status());
   if (title == shown) return;
   shown = title;
   set_window_title(w.title_note, w.window, title);
