@@ -107,10 +107,10 @@ class Recorder final : public platform::Host {
   std::FILE* file_ = nullptr;
   std::function<std::FILE*()> open_;  // set: lines wait in pending_ for the first key
   std::string pending_;
-  bool broken_ = false;
-  std::atomic<bool> failed_ = false;
-  bool interrupted_ = false;  // guarded by inbox_.lock          // the file failed: the game goes on unrecorded
-  bool screen_written_ = false;  // the next wait's screen is written already
+  bool broken_ = false;               // the file failed: the game goes on unrecorded
+  std::atomic<bool> failed_ = false;  // broken_, for any thread
+  bool interrupted_ = false;          // guarded by inbox_.lock
+  bool screen_written_ = false;       // the next wait's screen is written already
   std::string failure_line_ = "cannot write the recording any further";
   platform::Machine* machine_ = nullptr;
   std::uint64_t clock_ = 0;   // the game thread's only

@@ -7,8 +7,20 @@ namespace hosts::sdl {
 
 namespace {
 
-enum class Kind { help, version, fullscreen, calm, narrate, pictures, pack, check, record, replay, go_on,
-                  games };
+enum class Kind {
+  help,
+  version,
+  fullscreen,
+  calm,
+  narrate,
+  pictures,
+  pack,
+  check,
+  record,
+  replay,
+  go_on,
+  games
+};
 
 struct OptionRow {
   std::string_view name;

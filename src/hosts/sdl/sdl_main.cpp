@@ -109,7 +109,8 @@ void start_keeping(WindowStart& start, bool go_on) {
   start.kept.create = [folder]() -> std::FILE* {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    const std::string name = recording::kept_file_name(local_time(std::time(nullptr)), process_id());
+    const std::string name =
+        recording::kept_file_name(local_time(std::time(nullptr)), process_id());
     std::FILE* file = platform::open_path(folder / name, "wb", true);
     if (file && !platform::lock_file(file)) {
       std::fclose(file);
@@ -133,8 +134,9 @@ void start_keeping(WindowStart& start, bool go_on) {
   const fs::path file = found->file;
   game.refused = [file](const std::string& what) {
     const fs::path moved = recording::set_aside(file);
-    std::fprintf(stderr, "voldram: %s\n",
-                 recording::set_aside_line(file, moved, "it does not play again here: " + what).c_str());
+    std::fprintf(
+        stderr, "voldram: %s\n",
+        recording::set_aside_line(file, moved, "it does not play again here: " + what).c_str());
   };
   if (go_on) {
     start.calm = game.calm;

@@ -217,7 +217,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     kept.go_on(*start.kept.go_on);
   }
   recording::Playback* const playback = kept.viewer();
-  bool watching = playback != nullptr;                        // the viewer has the keys
+  bool watching = playback != nullptr;                         // the viewer has the keys
   std::optional<recording::GoingOn> offer = start.kept.offer;  // until the player's first key
   bool told_not_kept = false;
   auto machine = std::make_unique<Machine>(kept);
@@ -235,7 +235,8 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   kept.bind(*machine);
   if (start.narrate) host.narrate(machine->console);
   const PressSink game_sink([&kept](const KeyPress& p) { kept.hold(p); });
-  if (offer) set_window_title(w.title_note, w.window, "Voldram - " + std::string(continue_key_note));
+  if (offer)
+    set_window_title(w.title_note, w.window, "Voldram - " + std::string(continue_key_note));
   // The offer stands until the player plays on in this game.
   const auto drop_offer = [&offer, &w] {
     if (!offer) return;

@@ -27,10 +27,10 @@ struct WindowHooks {
 
 // The game kept as it is played (see recording/keeper.h).
 struct KeptStart {
-  std::function<std::FILE*()> create;         // a new game's file, at its first key; null: none
-  std::string not_kept;                       // the line when it cannot be made or written
-  std::optional<recording::GoingOn> go_on;    // --continue: this game, at once
-  std::optional<recording::GoingOn> offer;    // offered at the title, for F5
+  std::function<std::FILE*()> create;       // a new game's file, at its first key; null: none
+  std::string not_kept;                     // the line when it cannot be made or written
+  std::optional<recording::GoingOn> go_on;  // --continue: this game, at once
+  std::optional<recording::GoingOn> offer;  // offered at the title, for F5
 };
 
 // How the window starts.
