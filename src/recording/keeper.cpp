@@ -82,6 +82,7 @@ void KeptGame::start_going_on(GoingOn game) {
     {
       const std::lock_guard guard(lock_);
       new_game_ = true;
+      refused_ever_ = true;
     }
     if (refused_) refused_(what);
     throw Restart{};
@@ -115,6 +116,11 @@ bool KeptGame::ask_go_on(GoingOn game) {
   }
   recorder_.interrupt();
   return true;
+}
+
+bool KeptGame::refused_game() {
+  const std::lock_guard guard(lock_);
+  return refused_ever_;
 }
 
 bool KeptGame::playing() {

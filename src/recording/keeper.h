@@ -86,6 +86,9 @@ class KeptGame final : public platform::Host {
   // Any thread: true once this game's file could not be made or written.
   bool not_kept() const { return recorder_.failed(); }
 
+  // Any thread: true once a kept game went astray and a new game began.
+  bool refused_game();
+
   // Instead of a kept file of its own, the game is written to `file` at once.
   void record_to(std::FILE* file);
 
@@ -130,6 +133,7 @@ class KeptGame final : public platform::Host {
   bool started_going_on_ = false;
   bool playing_ = true;
   bool new_game_ = false;  // the kept game went astray: a new one
+  bool refused_ever_ = false;
 };
 
 }  // namespace recording

@@ -102,8 +102,7 @@ fs::path set_aside(const fs::path& file) {
 
 std::string set_aside_line(const fs::path& file, const fs::path& moved, std::string_view why) {
   return "the kept game " + file.filename().string() + " cannot go on (" + std::string(why) +
-         "); " + (moved.empty() ? "it is left as it is" : "it is kept as " + moved.string()) +
-         ", and a new game begins";
+         "); " + (moved.empty() ? "it is left as it is" : "it is kept as " + moved.string());
 }
 
 std::optional<FoundGame> find_game_to_go_on(const fs::path& folder,

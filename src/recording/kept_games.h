@@ -53,8 +53,8 @@ struct FoundGame {
 std::optional<FoundGame> find_game_to_go_on(const std::filesystem::path& folder,
                                             std::vector<std::string>& refused);
 
-// The line for a kept game set aside: "the kept game FILE could not go on
-// (WHY); it is kept as NEW, and a new game begins".
+// The line for a kept game set aside: "the kept game FILE cannot go on
+// (WHY); it is kept as NEW".
 std::string set_aside_line(const std::filesystem::path& file, const std::filesystem::path& moved,
                            std::string_view why);
 

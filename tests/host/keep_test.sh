@@ -132,7 +132,7 @@ cmp -s <(head -n "$(wc -l <"$work/watched")" "$work/taken") "$work/watched" ||
 "$tool" close "$window"
 wait_for_exit 60
 
-echo "bad input: a damaged kept file is set aside with one line, a new game begins"
+echo "bad input: a damaged kept file is set aside with one line, the older game goes on"
 damaged=$kept_dir/game-20990101-000000-1.rec
 printf 'format 2 Voldram %s\nscreen 123\n' "$("$voldram" --version | cut -d' ' -f2)" >"$damaged"
 start --continue
@@ -141,6 +141,7 @@ wait_for "the title" 60 test -s "$work/game.err"
 grep -q "^voldram: the kept game game-20990101-000000-1.rec cannot go on (it is damaged" "$work/game.err" ||
   fail "the line: $(cat "$work/game.err")"
 [ -f "$damaged.set-aside" ] && [ ! -e "$damaged" ] || fail "not set aside: $(ls "$kept_dir")"
+wait_for "the note in the title" 60 title_says 'a kept game that cannot go on is set aside'
 "$tool" close "$window"
 wait_for_exit 60
 

@@ -92,7 +92,7 @@ wait_for "the window manager" 120 wm_ready
 window=""
 find_window() {
   kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its window showed: $(cat "$work"/*.err)"
-  window=$(xdotool search --onlyvisible --name '^Voldram( - (replay.*|F5 .*))?$' | head -1) && [ -n "$window" ]; }
+  window=$(xdotool search --onlyvisible --name '^Voldram( - .*)?$' | head -1) && [ -n "$window" ]; }
 
 look() { "$tool" look "$window"; }
 # look's fields: width height left top right bottom centre

@@ -83,7 +83,8 @@ TEST(KeptGames, TheNewestUnendedGameGoesOnAndABadOneIsSetAside) {
       // Never removed: kept under a new name, bytes and all.
       EXPECT_FALSE(fs::exists(newest));
       EXPECT_EQ(read_text(newest.string() + ".set-aside"), c.newest);
-      EXPECT_NE(refused[0].find("a new game begins"), std::string::npos);
+      EXPECT_NE(refused[0].find("it is kept as " + newest.string() + ".set-aside"),
+                std::string::npos);
     }
   }
 }

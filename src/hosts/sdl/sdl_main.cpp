@@ -17,6 +17,7 @@
 #include "hosts/sdl/settings.h"
 #include "hosts/sdl/system.h"
 #include "hosts/sdl/window.h"
+#include "hosts/sdl/window_title.h"
 #include "main.h"
 #include "platform/durable_file.h"
 #include "platform/machine.h"
@@ -123,6 +124,7 @@ void start_keeping(WindowStart& start, bool go_on) {
   std::vector<std::string> refused;
   std::optional<recording::FoundGame> found = recording::find_game_to_go_on(folder, refused);
   for (const std::string& line : refused) std::fprintf(stderr, "voldram: %s\n", line.c_str());
+  if (!refused.empty() && start.first_note.empty()) start.first_note = set_aside_note;
   if (!found) {
     if (go_on) std::fprintf(stderr, "voldram: no game to continue: a new game begins\n");
     return;
@@ -134,9 +136,10 @@ void start_keeping(WindowStart& start, bool go_on) {
   const fs::path file = found->file;
   game.refused = [file](const std::string& what) {
     const fs::path moved = recording::set_aside(file);
-    std::fprintf(
-        stderr, "voldram: %s\n",
-        recording::set_aside_line(file, moved, "it does not play again here: " + what).c_str());
+    std::fprintf(stderr, "voldram: %s\n",
+                 (recording::set_aside_line(file, moved, "it does not play again here: " + what) +
+                  "; a new game begins")
+                     .c_str());
   };
   if (go_on) {
     start.calm = game.calm;

@@ -220,6 +220,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   bool watching = playback != nullptr;                         // the viewer has the keys
   std::optional<recording::GoingOn> offer = start.kept.offer;  // until the player's first key
   bool told_not_kept = false;
+  bool told_refused = false;
   auto machine = std::make_unique<Machine>(kept);
   machine->calm = start.calm;
   // F9, in play and in a replay alike: the viewer's setting.
@@ -365,6 +366,10 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
 
     const auto now = Clock::now();
     expire_title_note(w.title_note, w.window, now);
+    if (!told_refused && kept.refused_game()) {
+      told_refused = true;
+      show_title_note(w.title_note, w.window, astray_note, now);
+    }
     if (!told_not_kept && kept.not_kept()) {
       told_not_kept = true;
       show_title_note(w.title_note, w.window, not_kept_note, now);
