@@ -15,6 +15,13 @@ namespace {
 constexpr std::string_view prefix = "game-";
 constexpr std::string_view suffix = ".rec";
 
+// A path as UTF-8 on every system: Windows' narrow strings would lose the
+// letters of a user's name outside its code page.
+std::string utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
 bool is_kept_name(const std::string& name) {
   return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) &&
          name.ends_with(suffix);
@@ -33,13 +40,13 @@ std::vector<fs::path> kept_files(const fs::path& folder) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec) && is_kept_name(it->path().filename().string())) {
+    if (it->is_regular_file(ec) && is_kept_name(utf8(it->path().filename()))) {
       files.push_back(it->path());
     }
   }
   // The names sort by when the games began; newest first.
   std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-    return a.filename().string() > b.filename().string();
+    return utf8(a.filename()) > utf8(b.filename());
   });
   return files;
 }
@@ -70,7 +77,7 @@ std::vector<KeptEntry> list_kept_games(const fs::path& folder) {
     if (!in) continue;
     const std::string text = read_text(in);
     std::fclose(in);
-    entries.push_back({file, when_of(file.filename().string()), read_kept_text(text)});
+    entries.push_back({file, when_of(utf8(file.filename())), read_kept_text(text)});
   }
   return entries;
 }
@@ -79,7 +86,7 @@ std::string kept_game_line(const KeptEntry& entry) {
   const std::string stage =
       entry.text.stage == 0 ? "before stage 1" : "stage " + std::to_string(entry.text.stage);
   const std::string how = entry.text.ended ? entry.text.outcome : "not ended";
-  return entry.when + "  " + stage + ", " + how + "  " + entry.file.string();
+  return entry.when + "  " + stage + ", " + how + "  " + utf8(entry.file);
 }
 
 void prune_kept_games(const fs::path& folder, std::size_t keep) {
@@ -101,8 +108,8 @@ fs::path set_aside(const fs::path& file) {
 }
 
 std::string set_aside_line(const fs::path& file, const fs::path& moved, std::string_view why) {
-  return "the kept game " + file.filename().string() + " cannot go on (" + std::string(why) +
-         "); " + (moved.empty() ? "it is left as it is" : "it is kept as " + moved.string());
+  return "the kept game " + utf8(file.filename()) + " cannot go on (" + std::string(why) + "); " +
+         (moved.empty() ? "it is left as it is" : "it is kept as " + utf8(moved));
 }
 
 std::optional<FoundGame> find_game_to_go_on(const fs::path& folder,
