@@ -260,31 +260,46 @@ TEST_F(KeptGameTest, GoesOnFromWhereverItWasCut) {
       {"after the last key", text.size() - 9},
       {"in the exit's line", text.size() - 3},
   };
+  // And every byte of the last three events, the exit's line after them.
+  std::vector<Case> every_byte;
+  for (std::size_t cut = line_of(text, "screen 3963bdff4a07223e"); cut <= text.size(); ++cut) {
+    every_byte.push_back({"a cut in the last events", cut});
+  }
   const std::deque<ScriptEvent> all = parsed(text);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path file = scratch.path / "game.rec";
-    { std::ofstream(file, std::ios::binary) << text.substr(0, c.cut); }
-    const KeptText kept_text = read_kept_text(text.substr(0, c.cut));
-    std::deque<ScriptEvent> kept_events = parsed(kept_text.whole);
-    std::FILE* stream = std::fopen(file.string().c_str(), "r+b");
-    ASSERT_TRUE(stream);
-    fs::resize_file(file, kept_text.whole.size());
-    std::fseek(stream, 0, SEEK_END);
-    // The player plays on with what the kept file does not hold.
-    const std::size_t from = kept_events.size();
-    GoingOn going{std::move(kept_events), stream, false,
-                  [](const std::string& what) { ADD_FAILURE() << what; }};
-    const Played run = play(file, all, from, [&going](KeptGame& k, Player&) { k.go_on(going); });
-    EXPECT_EQ(run.status, 0);
-    if (c.cut < text.size() - 9) {
-      EXPECT_EQ(run.first_screen, screen_before_answer(all, from));
+  int runs = 0;
+  for (const std::vector<Case>* table :
+       {&cases, static_cast<const std::vector<Case>*>(&every_byte)}) {
+    for (const Case& c : *table) {
+      SCOPED_TRACE(std::string(c.name) + ", at byte " + std::to_string(c.cut));
+      // The kept file as the kill left it, found as the program finds it.
+      const fs::path folder = scratch.path / ("cut" + std::to_string(++runs));
+      fs::create_directory(folder);
+      const fs::path file = folder / "game-20270102-120000-1.rec";
+      { std::ofstream(file, std::ios::binary) << text.substr(0, c.cut); }
+      const KeptText kept_text = read_kept_text(text.substr(0, c.cut));
+      std::vector<std::string> refused;
+      std::optional<FoundGame> found = find_game_to_go_on(folder, refused);
+      EXPECT_TRUE(refused.empty());
+      if (kept_text.ended) {
+        EXPECT_FALSE(found);  // nothing to go on with
+        continue;
+      }
+      ASSERT_TRUE(found);
+      // The player plays on with what the kept file does not hold.
+      const std::size_t from = found->events.size();
+      GoingOn going{std::move(found->events), found->stream, false,
+                    [](const std::string& what) { ADD_FAILURE() << what; }};
+      const Played run = play(file, all, from, [&going](KeptGame& k, Player&) { k.go_on(going); });
+      EXPECT_EQ(run.status, 0);
+      if (from < all.size()) {
+        EXPECT_EQ(run.first_screen, screen_before_answer(all, from));
+      }
+      const std::string written = read_text(file);
+      EXPECT_TRUE(written.starts_with(kept_text.whole));
+      const auto [again, again_screen] = replayed(written);
+      EXPECT_EQ(again, 0);
+      EXPECT_EQ(again_screen, last_screen);
     }
-    const std::string written = read_text(file);
-    EXPECT_TRUE(written.starts_with(kept_text.whole));
-    const auto [again, again_screen] = replayed(written);
-    EXPECT_EQ(again, 0);
-    EXPECT_EQ(again_screen, last_screen);
   }
 }
 
