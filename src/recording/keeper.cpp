@@ -75,18 +75,22 @@ void KeptGame::start_going_on(GoingOn game) {
   kept_->play_then_hand_over();
   kept_file_ = game.file;
   refused_ = std::move(game.refused);
-  kept_->on_astray([this](const std::string& what) {
-    // Not this game to go on with: a new one, and the player told why.
-    std::fclose(kept_file_);
-    kept_file_ = nullptr;
-    {
-      const std::lock_guard guard(lock_);
-      new_game_ = true;
-      refused_ever_ = true;
-    }
-    if (refused_) refused_(what);
-    throw Restart{};
-  });
+  // Without a word for the player the playback's own end stands (the page's,
+  // which has no exceptions, sets the game aside itself).
+  if (refused_) {
+    kept_->on_astray([this](const std::string& what) {
+      // Not this game to go on with: a new one, and the player told why.
+      std::fclose(kept_file_);
+      kept_file_ = nullptr;
+      {
+        const std::lock_guard guard(lock_);
+        new_game_ = true;
+        refused_ever_ = true;
+      }
+      refused_(what);
+      throw Restart{};
+    });
+  }
   if (machine_) kept_->bind(*machine_);
   playback_ = kept_.get();
   const std::lock_guard guard(lock_);

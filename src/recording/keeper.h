@@ -50,7 +50,8 @@ struct GoingOn {
   std::FILE* file = nullptr;
   bool calm = false;  // played with reduced flashing
   // Called when the game goes astray in the kept events (other pictures,
-  // another pack, another program): the file is closed by then.
+  // another pack, another program): the file is closed by then, and a new
+  // game begins. Unset, the playback ends the program as a replay does.
   std::function<void(const std::string& what)> refused;
 };
 

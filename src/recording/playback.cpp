@@ -89,7 +89,7 @@ bool Playback::played_out() const {
 }
 
 std::deque<ScriptEvent> Playback::played() const {
-  const auto count = static_cast<std::ptrdiff_t>(events_.size() - feed_.events.size());
+  const auto count = static_cast<std::ptrdiff_t>(events_.size() - feed_.events.size() - dropped_);
   return {events_.begin(), events_.begin() + count};
 }
 
@@ -98,6 +98,7 @@ bool Playback::taking_over() {
     const std::lock_guard guard(viewer_lock_);
     if (!take_over_) return false;
   }
+  dropped_ = feed_.events.size();
   feed_.events.clear();
   handed_over_ = true;
   return true;

@@ -125,6 +125,7 @@ class Playback final : public platform::Host {
   bool hand_over_at_end_ = false;
   bool handed_over_ = false;
   bool screen_at_hand_over_ = false;
+  std::size_t dropped_ = 0;  // the events a take-over left unplayed
   std::function<void(const std::string&)> astray_;
 
   std::mutex viewer_lock_;  // guards what follows

@@ -67,8 +67,13 @@ void Recorder::go_on(std::FILE* file, std::uint64_t clock, bool screen_written) 
 }
 
 void Recorder::write_events(const std::deque<ScriptEvent>& events) {
+  screen_written_ = false;
   for (const ScriptEvent& e : events) {
-    if (e.kind != EventKind::snap) write(event_line(e));
+    if (e.kind == EventKind::snap) continue;
+    write(event_line(e));
+    // Ending in the screen of a wait (or the ticks it passed before its
+    // key), the events leave the game in that wait.
+    screen_written_ = e.kind == EventKind::screen || e.kind == EventKind::ticks;
   }
 }
 

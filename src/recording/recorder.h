@@ -54,7 +54,8 @@ class Recorder final : public platform::Host {
   // The game's clock stands at `clock` (after events played back).
   void set_clock(std::uint64_t clock) { clock_ = clock; }
 
-  // Events played back, written as they were (snapshots left out).
+  // Events played back, written as they were (snapshots left out); ending
+  // in a wait, that wait's screen is not written again.
   void write_events(const std::deque<ScriptEvent>& events);
 
   // True once the recording holds a key of the player's.

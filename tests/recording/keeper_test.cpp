@@ -74,11 +74,17 @@ class Player final : public platform::Host {
   void close_display() override {}
   std::uint64_t ticks() override { return clock_; }
   std::uint32_t centiseconds_of_day() override {
+    typed_ahead();
     while (next_ < events_.size() && events_[next_].kind != EventKind::clock) ++next_;
     if (next_ == events_.size()) throw Killed{};
     return static_cast<std::uint32_t>(events_[next_++].ticks);
   }
   void wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) override {
+    if (taking_over_) {
+      next_ = keeper->viewer()->played().size();
+      taking_over_ = false;
+    }
+    typed_ahead();
     if (!first_screen) first_screen = screen_digest(machine->display);
     for (; next_ < events_.size(); ++next_) {
       const ScriptEvent& e = events_[next_];
@@ -87,7 +93,8 @@ class Player final : public platform::Host {
       } else if (e.kind == EventKind::timeout) {
         if (deadline) clock_ = std::max(clock_, *deadline);
         ++next_;
-        type_ahead();
+        // Typed while the game goes on after the run-out, not in the wait.
+        ahead_due_ = true;
         return;
       } else if (e.kind == EventKind::key) {
         keeper->hold(e.press);
@@ -101,15 +108,21 @@ class Player final : public platform::Host {
   void wait_tick() override { ++clock_; }
   void beep() override {}
   void pause(std::chrono::microseconds) override {
+    typed_ahead();
     Playback* viewer = keeper->viewer();
     if (take_over_at == 0 || !viewer || viewer->status().turn < take_over_at) return;
-    // The viewer's key as the turn shows: the player plays on from there.
+    // The viewer's key as the turn shows: the player plays on from where
+    // the playback stops.
     viewer->take_over();
     take_over_at = 0;
-    next_ = viewer->played().size();
-    type_ahead();
+    taking_over_ = true;
   }
   [[noreturn]] void exit_process(int status) override { throw Ended{status}; }
+
+  void typed_ahead() {
+    if (ahead_due_) type_ahead();
+    ahead_due_ = false;
+  }
 
   KeptGame* keeper = nullptr;
   platform::Machine* machine = nullptr;
@@ -120,6 +133,8 @@ class Player final : public platform::Host {
   std::deque<ScriptEvent> events_;
   std::size_t next_;
   std::uint64_t clock_ = 0;
+  bool taking_over_ = false;
+  bool ahead_due_ = false;
 };
 
 struct Scratch {
@@ -326,6 +341,13 @@ TEST_F(KeptGameTest, TakesOverARecordingWatched) {
     const auto [again, again_screen] = replayed(written);
     EXPECT_EQ(again, status);
     EXPECT_EQ(again_screen, last_screen);
+    // The watched part and the player's, played as the recording was: the
+    // same events, none twice.
+    const std::deque<ScriptEvent> taken = parsed(written);
+    ASSERT_EQ(taken.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      ASSERT_EQ(event_line(taken[i]), event_line(all[i])) << "event " << i;
+    }
   }
 }
 
