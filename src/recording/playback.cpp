@@ -73,6 +73,37 @@ ViewerStatus Playback::status() {
   return ViewerStatus{turn_, turns_, replay_speeds[speed_index_], paused_, over_};
 }
 
+void Playback::take_over() {
+  const std::lock_guard guard(viewer_lock_);
+  take_over_ = true;
+}
+
+void Playback::play_then_hand_over() {
+  hand_over_at_end_ = true;
+  speed_index_ = replay_speeds.size() - 1;
+}
+
+bool Playback::played_out() const {
+  return std::all_of(feed_.events.begin(), feed_.events.end(),
+                     [](const ScriptEvent& e) { return e.kind == EventKind::snap; });
+}
+
+std::deque<ScriptEvent> Playback::played() const {
+  const auto count = static_cast<std::ptrdiff_t>(events_.size() - feed_.events.size() - dropped_);
+  return {events_.begin(), events_.begin() + count};
+}
+
+bool Playback::taking_over() {
+  {
+    const std::lock_guard guard(viewer_lock_);
+    if (!take_over_) return false;
+  }
+  dropped_ = feed_.events.size();
+  feed_.events.clear();
+  handed_over_ = true;
+  return true;
+}
+
 void Playback::restart(platform::Machine& machine) {
   feed_ = make_feed(events_);
   clock_ = 0;
@@ -82,6 +113,10 @@ void Playback::restart(platform::Machine& machine) {
     restart_ = false;
     over_ = false;
   }
+  reset_machine(machine);
+}
+
+void reset_machine(platform::Machine& machine) {
   // The display as a new machine has it: every byte zero.
   for (std::uint8_t& b : machine.display.framebuffer.bytes) platform::store_byte(b, 0);
   for (std::uint8_t& b : machine.display.palette.components) platform::store_byte(b, 0);
@@ -102,6 +137,7 @@ void Playback::pace(std::chrono::microseconds length) {
   std::unique_lock lock(viewer_lock_);
   for (;;) {
     if (restart_) throw Restart{};
+    if (take_over_) return;
     if (paused_ && seek_to_ == 0) {
       // Through the host, so that a host of one thread (the page) takes
       // the viewer's keys meanwhile.
@@ -121,14 +157,17 @@ void Playback::pace(std::chrono::microseconds length) {
 }
 
 void Playback::went_astray(const std::string& what) {
+  if (astray_) astray_(what);
   inner_.report(what);
   inner_.exit_process(astray_status);
   std::abort();  // a host's end never returns
 }
 
 void Playback::recording_over() {
-  // The last screen stays until the viewer ends the replay or goes back.
+  // The last screen stays until the viewer ends the replay, goes back or
+  // takes over.
   for (;;) {
+    if (taking_over()) return;
     {
       const std::lock_guard guard(viewer_lock_);
       over_ = true;
@@ -149,7 +188,7 @@ std::uint32_t Playback::centiseconds_of_day() {
   const Cue cue = cue_for_clock(feed_, {});
   switch (cue.kind) {
     case CueKind::clock: return static_cast<std::uint32_t>(cue.event.ticks);
-    case CueKind::ended: recording_over();
+    case CueKind::ended: recording_over(); return 0;  // taken over: the recorder reads it
     case CueKind::mismatch: went_astray(cue.what);
     default: return inner_.centiseconds_of_day();
   }
@@ -178,9 +217,23 @@ void Playback::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) 
     if (seek_to_ != 0 && turn_ >= seek_to_) seek_to_ = 0;
   }
   pace(std::chrono::microseconds(0));  // held here while paused
+  if (taking_over()) return;
   // A wait of the game's, though no time may pass: the host's moment to
   // show or say the screen (the window's narration), as its own waits are.
   inner_.pause(std::chrono::microseconds(0));
+  if (hand_over_at_end_ &&
+      std::all_of(feed_.events.begin(), feed_.events.end(), [](const ScriptEvent& e) {
+        return e.kind == EventKind::screen || e.kind == EventKind::snap;
+      })) {
+    // The wait where the recording stops: its screen checked, the
+    // controls go to the player here.
+    screen_at_hand_over_ = !played_out();
+    const Cue cue =
+        cue_for_block(feed_, false, [this] { return screen_digest(machine_->display); }, {});
+    if (cue.kind == CueKind::mismatch) went_astray(cue.what);
+    handed_over_ = true;
+    return;
+  }
   const Cue cue = cue_for_block(feed_, deadline.has_value(),
                                 [this] { return screen_digest(machine_->display); }, {});
   switch (cue.kind) {
@@ -190,7 +243,7 @@ void Playback::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) 
       if (deadline && *deadline > clock_) pass_ticks(*deadline - clock_);
       return;
     case CueKind::mismatch: went_astray(cue.what);
-    default: recording_over();
+    default: recording_over(); return;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -46,8 +47,13 @@ struct ViewerStatus {
 // The title a window or page shows for a replay: "turn 3 of 40, 2x, paused".
 std::string viewer_text(const ViewerStatus& status);
 
-// Thrown out of the game to play the recording again from the start.
+// Thrown out of the game to play the recording again from the start (or,
+// for a kept game, to start it afresh: see keeper.h).
 struct Restart {};
+
+// The machine as a new one, the display changed byte by byte as the host
+// may be showing it.
+void reset_machine(platform::Machine& machine);
 
 class Playback final : public platform::Host {
  public:
@@ -64,6 +70,25 @@ class Playback final : public platform::Host {
   // Before the game starts: play at full speed to this turn.
   void seek(int turn);
   ViewerStatus status();
+  // Any thread: the player takes the controls at the current wait, or at
+  // once where the recording is over; the rest of it is dropped.
+  void take_over();
+
+  // Before the game starts: the recording as fast as the machine can, and
+  // at its end the controls handed over (to whoever stands over this
+  // playback), not the last screen held.
+  void play_then_hand_over();
+  // Where the game goes astray, `astray(what)` is called, not the program
+  // ended; it must not return.
+  void on_astray(std::function<void(const std::string&)> astray) { astray_ = std::move(astray); }
+
+  // The game thread: the controls are handed over, and what was played.
+  bool handed_over() const { return handed_over_; }
+  // True when nothing but snapshots is left to play in a hand-over.
+  bool played_out() const;
+  // The recording ended with the screen of the wait that took the hand-over.
+  bool screen_at_hand_over() const { return screen_at_hand_over_; }
+  std::deque<ScriptEvent> played() const;
 
   // The game thread, after catching Restart: the recording from its start
   // and the machine as a new one, the display changed byte by byte as the
@@ -90,13 +115,20 @@ class Playback final : public platform::Host {
   void pass_ticks(std::uint64_t ticks);
   void pace(std::chrono::microseconds length);
   [[noreturn]] void went_astray(const std::string& what);
-  [[noreturn]] void recording_over();
+  // Returns only when the player takes over.
+  void recording_over();
+  bool taking_over();
 
   platform::Host& inner_;
   const std::deque<ScriptEvent> events_;  // the whole recording, for a restart
   ScriptFeed feed_;
   platform::Machine* machine_ = nullptr;
   std::uint64_t clock_ = 0;
+  bool hand_over_at_end_ = false;
+  bool handed_over_ = false;
+  bool screen_at_hand_over_ = false;
+  std::size_t dropped_ = 0;  // the events a take-over left unplayed
+  std::function<void(const std::string&)> astray_;
 
   std::mutex viewer_lock_;  // guards what follows
   std::size_t speed_index_ = 0;
@@ -106,6 +138,7 @@ class Playback final : public platform::Host {
   int seek_to_ = 0;  // not 0: the turn to reach at full speed
   bool restart_ = false;
   bool over_ = false;
+  bool take_over_ = false;
 };
 
 }  // namespace recording

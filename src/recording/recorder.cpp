@@ -4,27 +4,100 @@
 
 #include <cstdlib>
 
+#include "platform/durable_file.h"
 #include "platform/machine.h"
 #include "recording/cues.h"
 #include "recording/script.h"
 
 namespace recording {
 
-Recorder::Recorder(platform::Host& inner, std::FILE* file, const std::string& heading)
-    : inner_(inner), file_(file) {
-  write("# " + heading);
-  write("# voldram-replay --script FILE plays it again; voldram --replay FILE shows it.");
-  write("format " + std::to_string(recording_format) + " Voldram " VOLDRAM_VERSION);
+std::string event_line(const ScriptEvent& e) {
+  switch (e.kind) {
+    case EventKind::key: return "key " + platform::name_of_press(e.press);
+    case EventKind::ahead: return "ahead " + platform::name_of_press(e.press);
+    case EventKind::ticks: return "ticks " + std::to_string(e.ticks);
+    case EventKind::clock: return "clock " + clock_text(static_cast<std::uint32_t>(e.ticks));
+    case EventKind::timeout: return "timeout";
+    case EventKind::screen: return "screen " + digest_text(e.ticks);
+    case EventKind::file:
+      return "file " + (e.ticks == missing_file ? std::string("missing") : digest_text(e.ticks)) +
+             " " + e.name;
+    case EventKind::snap: return "snap " + e.name;
+  }
+  return {};
 }
 
-void Recorder::write(const std::string& line) {
-  if (!file_) return;
-  if (std::fputs((line + '\n').c_str(), file_) < 0 || std::fflush(file_) != 0) {
-    // The game goes on unrecorded rather than stopping the player.
-    inner_.report("cannot write the recording any further");
-    std::fclose(file_);
-    file_ = nullptr;
+Recorder::Recorder(platform::Host& inner, std::FILE* file, const std::string& heading)
+    : inner_(inner), file_(file) {
+  begin(nullptr, heading);
+}
+
+namespace {
+
+std::string heading_lines(const std::string& heading) {
+  return "# " + heading +
+         "\n# voldram-replay --script FILE plays it again; voldram --replay FILE shows it.\n"
+         "format " +
+         std::to_string(recording_format) + " Voldram " VOLDRAM_VERSION "\n";
+}
+
+}  // namespace
+
+void Recorder::begin(std::function<std::FILE*()> open, const std::string& heading) {
+  pending_.clear();
+  broken_ = false;
+  screen_written_ = false;
+  clock_ = 0;
+  if (open) {
+    open_ = std::move(open);
+    pending_ = heading_lines(heading);
+    return;
   }
+  open_ = nullptr;
+  write(heading_lines(heading));
+}
+
+void Recorder::go_on(std::FILE* file, std::uint64_t clock, bool screen_written) {
+  file_ = file;
+  open_ = nullptr;
+  pending_.clear();
+  broken_ = false;
+  clock_ = clock;
+  screen_written_ = screen_written;
+}
+
+void Recorder::write_events(const std::deque<ScriptEvent>& events) {
+  screen_written_ = false;
+  for (const ScriptEvent& e : events) {
+    if (e.kind == EventKind::snap) continue;
+    write(event_line(e));
+    // Ending in the screen of a wait (or the ticks it passed before its
+    // key), the events leave the game in that wait.
+    screen_written_ = e.kind == EventKind::screen || e.kind == EventKind::ticks;
+  }
+}
+
+void Recorder::fail() {
+  // The game goes on unrecorded rather than stopping the player, who is
+  // told once.
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  open_ = nullptr;
+  pending_.clear();
+  broken_ = true;
+  failed_ = true;
+  inner_.report(failure_line_);
+}
+
+// `line` is one line, or several ending in a new line.
+void Recorder::write(const std::string& line) {
+  const std::string text = line.ends_with('\n') ? line : line + '\n';
+  if (open_) {
+    pending_ += text;
+    return;
+  }
+  if (!file_) return;
+  if (std::fputs(text.c_str(), file_) < 0 || std::fflush(file_) != 0) fail();
 }
 
 void Recorder::hold(const platform::KeyPress& press) {
@@ -36,8 +109,21 @@ void Recorder::hold(const platform::KeyPress& press) {
   inbox_.arrived.notify_all();
 }
 
-std::optional<platform::KeyPress> Recorder::take_held(std::uint32_t* seen) {
+void Recorder::interrupt() {
+  {
+    const std::lock_guard guard(inbox_.lock);
+    interrupted_ = true;
+    ++inbox_.presses;
+  }
+  inbox_.arrived.notify_all();
+}
+
+std::optional<platform::KeyPress> Recorder::take_held(std::uint32_t* seen, bool* interrupted) {
   const std::lock_guard guard(inbox_.lock);
+  if (interrupted) {
+    *interrupted = interrupted_;
+    interrupted_ = false;
+  }
   if (seen) *seen = inbox_.presses;
   if (held_.empty()) return std::nullopt;
   const platform::KeyPress press = held_.front();
@@ -46,6 +132,17 @@ std::optional<platform::KeyPress> Recorder::take_held(std::uint32_t* seen) {
 }
 
 void Recorder::deliver(const platform::KeyPress& press, std::string_view verb) {
+  if (open_) {
+    // The player's first key: now the game is worth a file.
+    file_ = open_();
+    open_ = nullptr;
+    if (!file_) {
+      fail();
+    } else {
+      write(pending_);
+    }
+    pending_.clear();
+  }
   write(std::string(verb) + " " + platform::name_of_press(press));
   platform::deliver_press(machine_->keyboard, press);
 }
@@ -61,7 +158,11 @@ void Recorder::wait_begins() {
 }
 
 void Recorder::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) {
-  write("screen " + digest_text(screen_digest(machine_->display)));
+  if (!screen_written_) write("screen " + digest_text(screen_digest(machine_->display)));
+  screen_written_ = false;
+  // On the disk before the game waits: a crash or a power cut from here on
+  // loses no more than the keys of this wait.
+  if (file_ && !platform::make_durable(file_)) fail();
   // The wait runs on the inner host's clock; the game's moves only as
   // written here.
   const std::uint64_t begun = inner_.ticks();
@@ -70,8 +171,10 @@ void Recorder::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) 
   std::optional<platform::KeyPress> press;
   for (;;) {
     std::uint32_t seen = 0;
-    press = take_held(&seen);
+    bool interrupted = false;
+    press = take_held(&seen, &interrupted);
     if (press) break;
+    if (interrupted) return;
     if (until && inner_.ticks() >= *until) {
       clock_ = std::max(clock_, *deadline);
       write("timeout");

@@ -9,20 +9,26 @@
 // begins. Until then the host's presses are held in the recorder's inbox,
 // which the host's own waits watch.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/host.h"
 #include "platform/keys.h"
+#include "recording/script.h"
 
 namespace platform {
 struct Machine;
 }
 
 namespace recording {
+
+// An event as the recorder writes it: "key Enter", "ticks 18", "screen DIGEST".
+std::string event_line(const ScriptEvent& event);
 
 class Recorder final : public platform::Host {
  public:
@@ -33,6 +39,31 @@ class Recorder final : public platform::Host {
   // watch inbox().
   Recorder(platform::Host& inner, std::FILE* file, const std::string& heading);
 
+  // A recorder that writes nothing until begin() or go_on().
+  explicit Recorder(platform::Host& inner) : inner_(inner) {}
+
+  // A new recording whose file `open` makes as the first key is written: a
+  // game never played leaves none. Drops whatever was written before.
+  void begin(std::function<std::FILE*()> open, const std::string& heading);
+
+  // A recording that goes on in `file` after its events were played back:
+  // the game's clock stands at `clock`; `screen_written` when the recording
+  // ends with the screen of the wait the game is in.
+  void go_on(std::FILE* file, std::uint64_t clock, bool screen_written);
+
+  // The game's clock stands at `clock` (after events played back).
+  void set_clock(std::uint64_t clock) { clock_ = clock; }
+
+  // Events played back, written as they were (snapshots left out); ending
+  // in a wait, that wait's screen is not written again.
+  void write_events(const std::deque<ScriptEvent>& events);
+
+  // True once the recording holds a key of the player's.
+  bool played() const { return file_ != nullptr || broken_; }
+
+  // The line reported, once, when the file cannot be made or written.
+  void set_failure_line(std::string line) { failure_line_ = std::move(line); }
+
   void bind(platform::Machine& machine) { machine_ = &machine; }
 
   // The keyboard whose presses the inner host's waits watch.
@@ -40,6 +71,13 @@ class Recorder final : public platform::Host {
 
   // Any thread: one key press, held until the game looks.
   void hold(const platform::KeyPress& press);
+
+  // Any thread: the wait for a key in progress returns with no key, so that
+  // the game's host looks at what it was asked meanwhile.
+  void interrupt();
+
+  // Any thread: true once the file could not be made or written.
+  bool failed() const { return failed_.load(); }
 
   void open_display(const platform::Display& display) override { inner_.open_display(display); }
   void close_display() override { inner_.close_display(); }
@@ -59,13 +97,23 @@ class Recorder final : public platform::Host {
 
  private:
   void write(const std::string& line);
+  void fail();
   void deliver(const platform::KeyPress& press, std::string_view verb);
   // The oldest press held, if any; `seen` takes the inbox's count of
   // presses at the same moment, for a wait that follows.
-  std::optional<platform::KeyPress> take_held(std::uint32_t* seen = nullptr);
+  // `interrupted`, given, takes (and clears) whether interrupt() was called.
+  std::optional<platform::KeyPress> take_held(std::uint32_t* seen = nullptr,
+                                              bool* interrupted = nullptr);
 
   platform::Host& inner_;
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
+  std::function<std::FILE*()> open_;  // set: lines wait in pending_ for the first key
+  std::string pending_;
+  bool broken_ = false;               // the file failed: the game goes on unrecorded
+  std::atomic<bool> failed_ = false;  // broken_, for any thread
+  bool interrupted_ = false;          // guarded by inbox_.lock
+  bool screen_written_ = false;       // the next wait's screen is written already
+  std::string failure_line_ = "cannot write the recording any further";
   platform::Machine* machine_ = nullptr;
   std::uint64_t clock_ = 0;   // the game thread's only
   platform::Keyboard inbox_;  // its lock also guards held_

@@ -96,6 +96,7 @@ TEST(KeyMap, EveryKeyDownAsTheLineEditorExpectsIt) {
       {"F10", SDLK_F10, SDL_SCANCODE_F10, 0, queue(s(SpecialKey::function, 10))},
       {"F12", SDLK_F12, SDL_SCANCODE_F12, 0, screenshot},
       {"F9", SDLK_F9, SDL_SCANCODE_F9, 0, KeyDown{KeyDownKind::toggle_calm, Key{}}},
+      {"F5", SDLK_F5, SDL_SCANCODE_F5, 0, KeyDown{KeyDownKind::play_on, Key{}}},
       {"Shift+F9", SDLK_F9, SDL_SCANCODE_F9, KMOD_LSHIFT,
        queue(s(SpecialKey::modified_function, 9))},
       {"Shift+F3", SDLK_F3, SDL_SCANCODE_F3, KMOD_LSHIFT,

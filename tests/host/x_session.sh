@@ -51,6 +51,8 @@ export VOLDRAM_NO_MESSAGE_BOX=1
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_CONFIG_HOME/voldram"
 echo "flashing-warning-shown=yes" >"$XDG_CONFIG_HOME/voldram/settings.ini"
+# The games played are kept here, not in the player's own folder.
+export XDG_STATE_HOME=$work/state
 export TSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/tsan.supp ${TSAN_OPTIONS:-}"
 
 # Polls `command` until it succeeds, for at most `seconds`.
@@ -90,7 +92,7 @@ wait_for "the window manager" 120 wm_ready
 window=""
 find_window() {
   kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its window showed: $(cat "$work"/*.err)"
-  window=$(xdotool search --onlyvisible --name '^Voldram( - replay, .*)?$' | head -1) && [ -n "$window" ]; }
+  window=$(xdotool search --onlyvisible --name '^Voldram( - .*)?$' | head -1) && [ -n "$window" ]; }
 
 look() { "$tool" look "$window"; }
 # look's fields: width height left top right bottom centre

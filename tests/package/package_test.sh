@@ -169,6 +169,7 @@ runs() {
   export XDG_CONFIG_HOME=$work/config
   mkdir -p "$XDG_CONFIG_HOME/voldram"
   echo "flashing-warning-shown=yes" >"$XDG_CONFIG_HOME/voldram/settings.ini"
+  export XDG_STATE_HOME=$work/state
   # A window manager that found the new display not yet answering gives up
   # at once (seen on a loaded machine): it is started again a few times.
   start_wm() {

@@ -97,10 +97,12 @@ export function findChromium() {
   return null;
 }
 
-export async function launch() {
+// The browser on a profile of its own, removed as it closes; or on
+// `profile`, which stays for a browser started again on it.
+export async function launch({ profile: given = null } = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error('no chromium on PATH (set VOLDRAM_CHROMIUM)');
-  const profile = mkdtempSync(join(tmpdir(), 'voldram-chromium-'));
+  const profile = given || mkdtempSync(join(tmpdir(), 'voldram-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -112,7 +114,7 @@ export async function launch() {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    rmSync(profile, { recursive: true, force: true });
+    if (!given) rmSync(profile, { recursive: true, force: true });
   };
   return browser;
 }

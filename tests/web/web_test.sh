@@ -28,4 +28,4 @@ trap 'rm -f "$log"' EXIT
     -DVOLDRAM_WEB_PICTURES="$pictures" -DVOLDRAM_WEB_ICONS="$icons" && cmake --build "$build_web" -j 2
 } >"$log" 2>&1 || { cat "$log"; echo "FAIL: the site did not build"; exit 1; }
 cd "$here"
-node page_test.mjs "$build_web/site" "$replay" ${pack:+"$pack"}
+node "${VOLDRAM_PAGE_TEST:-page_test.mjs}" "$build_web/site" "$replay" ${pack:+"$pack"}

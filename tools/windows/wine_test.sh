@@ -45,6 +45,9 @@ if [ ! -f "$WINEPREFIX/.voldram-ready" ]; then
 fi
 "$wineserver" -p
 
+# No kept game of an earlier run offers itself at the title.
+rm -rf "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/voldram"
+
 echo "unit tests under Wine"
 for t in platform picture game; do
   (cd "$game_build/tests/$t" && "$wine" "./test_$t.exe" --gtest_brief=1 >"$work/test_$t.out" 2>&1) ||
@@ -204,7 +207,7 @@ wait_for "the replay's window" 180 find_window
 xdotool key plus plus plus plus
 wait_for "the Linux recording's last screen" 120 "$tool" shows "$window" "$work/linux/last.png"
 turns=$(grep -c '^screen ' "$from_linux")
-[ "$(xdotool getwindowname "$window")" = "Voldram - replay, turn $turns of $turns, fastest" ] ||
+[ "$(xdotool getwindowname "$window")" = "Voldram - replay (F5 takes over), turn $turns of $turns, fastest" ] ||
   fail "the title at the end: $(xdotool getwindowname "$window")"
 xdotool key Escape
 wait_for_exit 60
@@ -262,6 +265,48 @@ shows title || fail "F9 reached the game"
 "$tool" close "$window"
 wait_for_exit 60
 ended_with 0 "closing the window after F9"
+
+echo "game: kept in the local application data folder, ended by force, gone on with --continue"
+kept_dir=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/voldram
+rm -rf "$kept_dir"
+kept_file() { ls -t "$kept_dir"/game-*.rec 2>/dev/null | head -n 1; }
+has_kept() { [ -n "$(kept_file)" ]; }
+start_game "$pictures"
+xdotool key a
+wait_for "the kept file" 120 has_kept
+recording=$(kept_file)
+wait_for "the first map's wait" 120 waiting_after 0
+for key in a 5 Return; do
+  before=$(screens)
+  xdotool key "$key"
+  [ "$key" = 5 ] || wait_for "the wait after $key" 120 waiting_after "$before"
+done
+status=0
+(cd "$pictures" && "$replay" --script "$recording" --snapshots "$work/kept" >/dev/null \
+  2>"$work/kept.err") || status=$?
+[ "$status" -eq 3 ] || fail "the kept game's headless replay: status $status: $(cat "$work/kept.err")"
+wait_for "the kept file's last screen" 60 "$tool" shows "$window" "$work/kept/last.png"
+kill -KILL "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+(cd "$pictures" && exec "$wine" "$unpacked/voldram.exe" --continue) 2>>"$work/game.err" &
+game_pid=$!
+wait_for "the continued game's window" 180 find_window
+wait_for "the screen before the kill" 120 "$tool" shows "$window" "$work/kept/last.png"
+[ "$(kept_file)" = "$recording" ] || fail "the continued game writes elsewhere: $(kept_file)"
+before=$(screens)
+xdotool key 3 Return
+wait_for "the wait after a command" 120 waiting_after "$before"
+xdotool key ctrl+c
+sleep 1  # the report's pause before its last key
+xdotool key space
+wait_for_exit 60
+ended_with 0 "the continued game's break"
+status=0
+(cd "$pictures" && "$replay" --script "$recording" >/dev/null 2>"$work/kept.err") || status=$?
+[ "$status" -eq 0 ] || fail "the continued game's replay: status $status: $(cat "$work/kept.err")"
+(cd "$pictures" && "$wine" "$unpacked/voldram.exe" --games) >"$work/games" 2>&1 || true
+grep -q "stage 1, break" "$work/games" || fail "--games: $(cat "$work/games")"
 
 echo "game: $random_seconds s of random keys from the whole key table"
 # xdotool's names for every key the key table knows, alone and with Shift,

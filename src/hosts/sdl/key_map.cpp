@@ -17,7 +17,15 @@ constexpr std::uint8_t shift = bit(ModifierClass::shift);
 constexpr std::uint8_t ctrl = bit(ModifierClass::ctrl);
 constexpr std::uint8_t alt = bit(ModifierClass::alt);
 
-enum class Yield : std::uint8_t { character, special, fullscreen, screenshot, calm, narration };
+enum class Yield : std::uint8_t {
+  character,
+  special,
+  fullscreen,
+  screenshot,
+  calm,
+  narration,
+  play_on
+};
 
 // Keys first to last (keycodes in order) with one of `mods` held give
 // `base` + their distance from `first`, as a character or as the number of
@@ -49,6 +57,9 @@ constexpr KeyRule calm_switch(SDL_Keycode key, std::uint8_t mods) {
 constexpr KeyRule narration_repeat(SDL_Keycode key, std::uint8_t mods) {
   return {key, key, mods, Yield::narration, SpecialKey::none, 0};
 }
+constexpr KeyRule play_on(SDL_Keycode key, std::uint8_t mods) {
+  return {key, key, mods, Yield::play_on, SpecialKey::none, 0};
+}
 
 // Every key that arrives without text, as the line editor expects it: the
 // PC keyboard's codes for Enter, Backspace, Tab and Esc, its extended keys,
@@ -60,6 +71,7 @@ constexpr std::array key_rules{
     screenshot(SDLK_F12, none),
     calm_switch(SDLK_F9, none),
     narration_repeat(SDLK_F2, none),
+    play_on(SDLK_F5, none),
     character(SDLK_RETURN, none | shift, 13),
     character(SDLK_KP_ENTER, none | shift, 13),
     character(SDLK_RETURN, ctrl, 10),
@@ -146,6 +158,7 @@ std::optional<KeyDown> from_rules(SDL_Keycode sym, ModifierClass mods) {
       case Yield::screenshot: return KeyDown{KeyDownKind::screenshot, Key{}};
       case Yield::calm: return KeyDown{KeyDownKind::toggle_calm, Key{}};
       case Yield::narration: return KeyDown{KeyDownKind::repeat_narration, Key{}};
+      case Yield::play_on: return KeyDown{KeyDownKind::play_on, Key{}};
       case Yield::character: return KeyDown{KeyDownKind::queue, char_key(n)};
       case Yield::special: return KeyDown{KeyDownKind::queue, special_key(r.special, n)};
     }
@@ -261,6 +274,7 @@ WindowKey on_key_down(KeyInput& input, const PressSink& sink, SDL_Keycode sym,
     case KeyDownKind::screenshot: return WindowKey::screenshot;
     case KeyDownKind::toggle_calm: return WindowKey::toggle_calm;
     case KeyDownKind::repeat_narration: return WindowKey::repeat_narration;
+    case KeyDownKind::play_on: return WindowKey::play_on;
   }
   return WindowKey::none;
 }

@@ -23,6 +23,7 @@ enum class KeyDownKind : std::uint8_t {
   screenshot,         // F12: the window's own too
   toggle_calm,        // F9: reduced flashing on and off, the window's as well
   repeat_narration,   // F2: --narrate says the whole screen again
+  play_on,            // F5: the kept game at the title, or a replay taken over
 };
 
 struct KeyDown {
@@ -65,7 +66,8 @@ enum class WindowKey : std::uint8_t {
   toggle_fullscreen,
   screenshot,
   toggle_calm,
-  repeat_narration
+  repeat_narration,
+  play_on
 };
 
 WindowKey on_key_down(KeyInput& input, const PressSink& sink, SDL_Keycode sym,

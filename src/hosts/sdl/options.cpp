@@ -18,7 +18,9 @@ enum class Kind {
   pack,
   check,
   record,
-  replay
+  replay,
+  go_on,
+  games
 };
 
 struct OptionRow {
@@ -43,6 +45,8 @@ constexpr std::array option_table{
               "no notes over the picture, for recording videos (the title still says them)"},
     OptionRow{"--record", Kind::record, "FILE", "write the game as it is played to FILE"},
     OptionRow{"--replay", Kind::replay, "FILE", "play the recording FILE back in the window"},
+    OptionRow{"--continue", Kind::go_on, "", "go on with the last game kept, where it stopped"},
+    OptionRow{"--games", Kind::games, "", "list the games kept, and exit"},
 };
 
 ParsedOptions failure(std::string line) {
@@ -93,6 +97,8 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       case Kind::check: parsed.options.check = value; break;
       case Kind::record: parsed.options.record = value; break;
       case Kind::replay: parsed.options.replay = value; break;
+      case Kind::go_on: parsed.options.go_on = true; break;
+      case Kind::games: parsed.options.games = true; break;
     }
   }
   return parsed;

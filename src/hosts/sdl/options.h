@@ -18,6 +18,8 @@ struct Options {
   std::string check;        // a folder whose pictures to check, with no window; empty: play
   bool narrate = false;     // the screen in words on standard output
   bool notes = true;        // notes over the picture (--no-notes: the title alone)
+  bool go_on = false;       // --continue: the last kept game that has not ended
+  bool games = false;       // list the kept games
 };
 
 enum class OptionsOutcome { play, help, version, error };

@@ -17,9 +17,12 @@
 #include "hosts/sdl/settings.h"
 #include "hosts/sdl/system.h"
 #include "hosts/sdl/window.h"
+#include "hosts/sdl/window_title.h"
 #include "main.h"
+#include "platform/durable_file.h"
 #include "platform/machine.h"
 #include "platform/picture_folder.h"
+#include "recording/kept_games.h"
 
 namespace {
 
@@ -108,6 +111,68 @@ std::vector<std::string_view> with_dropped_file(std::vector<std::string_view> ar
   return {"--replay", args[0]};
 }
 
+// --games: the kept games, newest first, one a line.
+int list_games() {
+  const fs::path folder = kept_games_folder();
+  const std::vector<recording::KeptEntry> games = recording::list_kept_games(folder);
+  std::string text;
+  for (const recording::KeptEntry& game : games) text += recording::kept_game_line(game) + "\n";
+  if (games.empty()) text = "no games kept in " + utf8_of(folder) + "\n";
+  show_program_text(text, false);
+  return 0;
+}
+
+// Every game played is kept in the player's folder, the newest 20; the
+// last that has not ended goes on at once (--continue) or is offered at
+// the title. Lines about kept files set aside go to standard error.
+void start_keeping(WindowStart& start, bool go_on) {
+  const fs::path folder = kept_games_folder();
+  const std::string where = folder.empty() ? std::string("no folder for it is known")
+                                           : "cannot write in " + utf8_of(folder);
+  start.kept.not_kept = "this game is not being kept: " + where;
+  if (start.recording.record || folder.empty()) return;
+  start.kept.create = [folder]() -> std::FILE* {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string name =
+        recording::kept_file_name(local_time(std::time(nullptr)), process_id());
+    std::FILE* file = platform::open_path(folder / name, "wb", true);
+    if (file && !platform::lock_file(file)) {
+      std::fclose(file);
+      file = nullptr;
+    }
+    if (file) recording::prune_kept_games(folder, recording::kept_games_limit);
+    return file;
+  };
+  if (start.recording.replay) return;
+  std::vector<std::string> refused;
+  std::optional<recording::FoundGame> found = recording::find_game_to_go_on(folder, refused);
+  for (const std::string& line : refused) std::fprintf(stderr, "voldram: %s\n", line.c_str());
+  if (!refused.empty() && start.first_note.empty()) start.first_note = set_aside_note;
+  if (!found) {
+    if (go_on) std::fprintf(stderr, "voldram: no game to continue: a new game begins\n");
+    return;
+  }
+  recording::GoingOn game;
+  game.events = std::move(found->events);
+  game.file = found->stream;
+  game.calm = found->calm;
+  const fs::path file = found->file;
+  game.refused = [file](const std::string& what) {
+    const fs::path moved = recording::set_aside(file);
+    std::fprintf(stderr, "voldram: %s\n",
+                 (recording::set_aside_line(file, moved, "it does not play again here: " + what) +
+                  "; a new game begins")
+                     .c_str());
+  };
+  if (go_on) {
+    start.calm = game.calm;
+    start.kept.go_on = std::move(game);
+  } else {
+    start.kept.offer = std::move(game);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +191,10 @@ int main(int argc, char** argv) {
   }
   const Options& options = parsed.options;
   if (!options.check.empty()) return check_pictures(options.check);
+  if (options.games) return list_games();
+  if (options.go_on && (!options.record.empty() || !options.replay.empty())) {
+    return usage_error("voldram: --continue goes with neither --record nor --replay");
+  }
   // The pack's folder, absolute: the pictures' folder becomes current below.
   std::string pack;
   if (!options.pack.empty()) {
@@ -163,6 +232,9 @@ int main(int argc, char** argv) {
   start.narrate = options.narrate;
   start.notes = options.notes;
   start_with_settings(start, options.calm);
+  start_keeping(start, options.go_on);
+  // The continue key is named over the picture too, where a full screen has no title.
+  if (start.kept.offer && start.start_note.empty()) start.start_note = continue_key_note;
   run_window_host(
       [&looked, &pack](platform::Machine& m) {
         m.pack_folder = pack;

@@ -53,6 +53,14 @@ std::filesystem::path installed_pictures(std::string_view from_bin);
 // What a player without the pictures can do, after the folders looked in.
 std::string_view no_pictures_advice();
 
+// The user's folder for the games kept as they are played: on Linux
+// XDG_STATE_HOME/voldram, else ~/.local/state/voldram; on Windows
+// %LOCALAPPDATA%\voldram. Empty when none is known.
+std::filesystem::path kept_games_folder();
+
+// This process's id, which tells two games at once apart.
+long process_id();
+
 // True when standard error leads to a terminal or console that the player
 // sees, or to a file or pipe that whoever started the program reads.
 bool stderr_is_terminal();

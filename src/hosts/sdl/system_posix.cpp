@@ -49,6 +49,18 @@ std::filesystem::path system_config_folder() {
   return {};
 }
 
+std::filesystem::path kept_games_folder() {
+  const char* xdg = std::getenv("XDG_STATE_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "voldram";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') {
+    return std::filesystem::path(home) / ".local" / "state" / "voldram";
+  }
+  return {};
+}
+
+long process_id() { return static_cast<long>(getpid()); }
+
 // A program started from a desktop menu has its standard error in a log, or
 // nowhere: only a terminal is seen.
 bool stderr_is_terminal() { return isatty(2) != 0; }

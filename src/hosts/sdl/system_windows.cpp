@@ -74,6 +74,13 @@ std::string_view no_pictures_advice() {
          "unpacked folder.";
 }
 
+std::filesystem::path kept_games_folder() {
+  const std::filesystem::path local = known_folder(CSIDL_LOCAL_APPDATA);
+  return local.empty() ? local : local / "voldram";
+}
+
+long process_id() { return static_cast<long>(GetCurrentProcessId()); }
+
 // A GUI program started by double-click has no standard error at all; one
 // started from a command line that catches its output has a file or a pipe,
 // or a console. A character device that is no console is NUL, read by nobody.

@@ -21,8 +21,8 @@
 #include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/window_title.h"
 #include "platform/machine.h"
+#include "recording/keeper.h"
 #include "recording/playback.h"
-#include "recording/recorder.h"
 
 namespace hosts::sdl {
 
@@ -174,7 +174,8 @@ bool viewer_key(recording::Playback& playback, SDL_Keycode key) {
 // The window's title tells where a replay stands, and a note over the
 // picture tells each change.
 void show_viewer_status(Window& w, recording::Playback& playback, std::string& shown) {
-  const std::string status = "replay, " + recording::viewer_text(playback.status());
+  const std::string status = "replay (" + std::string(take_over_key_note) + "), " +
+                             recording::viewer_text(playback.status());
   const std::string title = "Voldram - " + status;
   if (title == shown) return;
   shown = title;
@@ -242,18 +243,22 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   SdlGate gate;
   gate.request_event = SDL_RegisterEvents(1);
   SdlHost host(gate, beeper);
-  std::unique_ptr<recording::Recorder> recorder;
-  std::unique_ptr<recording::Playback> playback;
-  platform::Host* game_host = &host;
-  if (start.recording.record) {
-    recorder = std::make_unique<recording::Recorder>(host, start.recording.record,
-                                                     recording_heading(start.calm));
-    game_host = recorder.get();
-  } else if (start.recording.replay) {
-    playback = std::make_unique<recording::Playback>(host, *start.recording.replay);
-    game_host = playback.get();
+  // Every game goes through the keeper: kept as it is played, gone on
+  // with, watched or taken over.
+  recording::KeptGame kept(host, start.kept.create, recording_heading(start.calm));
+  kept.set_failure_line(start.kept.not_kept);
+  if (start.recording.record) kept.record_to(start.recording.record);
+  if (start.recording.replay) {
+    kept.watch(*start.recording.replay);
+  } else if (start.kept.go_on) {
+    kept.go_on(*start.kept.go_on);
   }
-  auto machine = std::make_unique<Machine>(*game_host);
+  recording::Playback* const playback = kept.viewer();
+  bool watching = playback != nullptr;                         // the viewer has the keys
+  std::optional<recording::GoingOn> offer = start.kept.offer;  // until the player's first key
+  bool told_not_kept = false;
+  bool told_refused = false;
+  auto machine = std::make_unique<Machine>(kept);
   machine->calm = start.calm;
   w.notes.enabled = start.notes;
   // F9, in play and in a replay alike: the viewer's setting.
@@ -274,28 +279,34 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     if (start.held_note_seen) start.held_note_seen();
     return true;
   };
-  // A recorder holds the presses until the game looks: the window's waits
+  // The keeper holds the presses until the game looks: the window's waits
   // watch its inbox.
-  host.bind(recorder ? recorder->inbox() : machine->keyboard);
-  if (recorder) recorder->bind(*machine);
-  if (playback) playback->bind(*machine);
+  host.bind(kept.inbox());
+  kept.bind(*machine);
   if (start.narrate) host.narrate(machine->console);
-  const PressSink game_sink = recorder
-                                  ? PressSink([&r = *recorder](const KeyPress& p) { r.hold(p); })
-                                  : into(machine->keyboard);
+  const PressSink game_sink([&kept](const KeyPress& p) { kept.hold(p); });
+  if (offer)
+    set_window_title(w.title_note, w.window, "Voldram - " + std::string(continue_key_note));
+  // The offer stands until the player plays on in this game.
+  const auto drop_offer = [&offer, &w] {
+    if (!offer) return;
+    std::fclose(offer->file);
+    offer.reset();
+    set_window_title(w.title_note, w.window, "Voldram");
+  };
   Gamepads pads;
   const PressSink sink = noted_by_pads(pads, game_sink);
   KeyInput input;
   SDL_StartTextInput();
 
-  std::thread([&game, &machine, &host, &playback] {
+  std::thread([&game, &machine, &host, &kept] {
     for (;;) {
       try {
         game(*machine);
         break;
       } catch (const recording::Restart&) {
-        // The viewer went back a turn: the recording again from its start.
-        playback->restart(*machine);
+        // The viewer went back a turn, or a game goes on in place of this one.
+        kept.restart(*machine);
       }
     }
     host.exit_process(0);  // a game body that returns ends like the program
@@ -320,7 +331,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
         case SDL_KEYDOWN: {
           keys = true;
           const bool answered = ends_held_note(e.key.keysym);
-          if (playback) {
+          if (watching) {
             // A replay's viewer has Esc, to end it, its own keys, and full screen.
             if (e.key.keysym.sym == SDLK_ESCAPE) end_process(gate, beeper, 0);
             if (viewer_key(*playback, e.key.keysym.sym)) break;
@@ -329,13 +340,28 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
             if (kind == KeyDownKind::toggle_fullscreen) toggle_fullscreen(w);
             if (kind == KeyDownKind::toggle_calm) switch_calm();
             if (kind == KeyDownKind::repeat_narration) host.repeat_narration();
+            if (kind == KeyDownKind::play_on) {
+              // The player plays on from the turn on show.
+              playback->take_over();
+              watching = false;
+              set_window_title(w.title_note, w.window, "Voldram");
+            }
             break;
           }
           // Earlier keys of the batch still go to the game.
           if (answered) on_events_done(input, sink);
           switch (on_key_down(input, answered ? dropped : sink, e.key.keysym.sym,
                               e.key.keysym.scancode, e.key.keysym.mod)) {
-            case WindowKey::none: break;
+            case WindowKey::none:
+              // A key of the game's: this game is played, the offer is over.
+              if (!answered) drop_offer();
+              break;
+            case WindowKey::play_on:
+              if (offer && kept.ask_go_on(*offer)) {
+                offer.reset();
+                set_window_title(w.title_note, w.window, "Voldram");
+              }
+              break;
             case WindowKey::toggle_fullscreen: toggle_fullscreen(w); break;
             case WindowKey::toggle_calm: switch_calm(); break;
             case WindowKey::repeat_narration: host.repeat_narration(); break;
@@ -359,14 +385,17 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
           break;
         }
         case SDL_KEYUP:
-          if (!playback) on_key_up(input, sink, e.key.keysym.sym);
+          if (!watching) on_key_up(input, sink, e.key.keysym.sym);
           break;
         case SDL_TEXTINPUT:
           keys = true;
-          if (!playback) on_text_input(input, sink, e.text.text);
+          if (!watching) on_text_input(input, sink, e.text.text);
           break;
         default:
-          if (!playback && on_pad_event(pads, e, game_sink)) keys = true;
+          if (!watching && on_pad_event(pads, e, game_sink)) {
+            keys = true;
+            drop_offer();
+          }
           if (e.type == gate.request_event) {
             switch (static_cast<WindowRequest>(e.user.code)) {
               case WindowRequest::show:
@@ -393,11 +422,19 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
       }
       got = SDL_PollEvent(&e);
     }
-    if (!playback) on_events_done(input, sink);
+    if (!watching) on_events_done(input, sink);
     rest_beeper(beeper);
 
     const auto now = Clock::now();
     expire_title_note(w.title_note, w.window, now);
+    if (!told_refused && kept.refused_game()) {
+      told_refused = true;
+      show_title_note(w.title_note, w.window, astray_note, now);
+    }
+    if (!told_not_kept && kept.not_kept()) {
+      told_not_kept = true;
+      show_title_note(w.title_note, w.window, not_kept_note, now);
+    }
     if (now < next_look) {
       // Woken early by an event: look again at the planned time, or soon
       // after a key to show the game's answer.
@@ -408,7 +445,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     // window's first showing.
     if (w.shown && !w.framed && now - w.shown_at < frame_wait) fit_frame(w);
     bool presented = false;
-    if (playback && w.shown) show_viewer_status(w, *playback, viewer_title);
+    if (watching && w.shown) show_viewer_status(w, *playback, viewer_title);
     if (w.shown) {
       const bool changed = refresh_frame(*presenter, machine->display);
       if (changed && hooks.changed) hooks.changed(*presenter);

@@ -2,10 +2,13 @@
 // The window's thread: opens the window, starts the game on a thread of its
 // own, and then runs SDL's events and shows the screen until the process ends.
 
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "hosts/sdl/recording_files.h"
+#include "recording/keeper.h"
 
 namespace platform {
 struct Machine;
@@ -22,6 +25,14 @@ struct WindowHooks {
   std::function<void()> turn;  // each turn of the event loop, before its events
 };
 
+// The game kept as it is played (see recording/keeper.h).
+struct KeptStart {
+  std::function<std::FILE*()> create;       // a new game's file, at its first key; null: none
+  std::string not_kept;                     // the line when it cannot be made or written
+  std::optional<recording::GoingOn> go_on;  // --continue: this game, at once
+  std::optional<recording::GoingOn> offer;  // offered at the title, for F5
+};
+
 // How the window starts.
 struct WindowStart {
   bool fullscreen = false;
@@ -34,6 +45,7 @@ struct WindowStart {
   std::function<void()> held_note_seen;     // after the key that ended the held note
   bool notes = true;                        // notes over the picture, not only in the title
   std::function<void(bool)> calm_switched;  // after F9, with the new setting
+  KeptStart kept;
 };
 
 // The smallest window the window manager lets the player make.

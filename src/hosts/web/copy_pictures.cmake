@@ -28,7 +28,7 @@ configure_file(${PAGE}/manifest.webmanifest ${TO}/manifest.webmanifest COPYONLY)
 
 # voldram-end.js first: the page's script shows the end through it.
 set(page_scripts voldram-end.js voldram-page.js voldram-pack.js voldram-gamepad.js
-    voldram-recording.js voldram-flashing.js voldram-touch.js voldram-offline.js)
+    voldram-recording.js voldram-keep.js voldram-flashing.js voldram-touch.js voldram-offline.js)
 # All of it runs as the page starts: the first line asks Chromium to compile
 # it whole, beside the loading, not each function at its first call. The
 # comments and the indents stay at home: on a slow link each kilobyte is

@@ -65,7 +65,10 @@ constexpr KeyRule digit(int n, std::uint8_t mods, Yield yield, SpecialKey s, std
 // gives the same keys.
 constexpr std::array key_rules{
     // Deviation: F11 and F12 are the browser's (full screen, its tools) and
-    // are no presses for the game, as F11 is the window's own there.
+    // are no presses for the game, as F11 is the window's own there; F5 is
+    // the page's own, as the window's (the kept game goes on, a replay is
+    // taken over: voldram-keep.js).
+    function_key(5),
     function_key(11),
     function_key(12),
     character("Enter", none | shift, 13),

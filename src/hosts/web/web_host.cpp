@@ -46,6 +46,11 @@ EM_JS(void, page_beep, (), { Module.page.beep(); });
 EM_JS(void, page_ended, (int status, const char* how, const char* line), {
   Module.page.finish(status, UTF8ToString(how), UTF8ToString(line));
 });
+// The game as it is played, kept by the page (voldram-keep.js) at each wait
+// and at the end.
+EM_JS(void, page_keep, (int ending), {
+  if (Module.page.keep) Module.page.keep(ending !== 0);
+});
 // A line for the player outside the screen, such as "map2.gif: File Not Found".
 EM_JS(void, page_report, (const char* line), { Module.page.report(UTF8ToString(line)); });
 
@@ -111,6 +116,7 @@ std::uint32_t WebHost::centiseconds_of_day() {
 
 void WebHost::wait_event(std::uint32_t seen_presses, std::optional<std::uint64_t> deadline) {
   keep_news();
+  page_keep(0);
   if (platform::press_count(*keys_) != seen_presses) return;
   const double ms = deadline ? ms_of_tick(*deadline) - page_now_ms() : -1.0;
   if (deadline && ms <= 0) return;
@@ -144,6 +150,7 @@ void WebHost::exit_process(int status) {
   const Ending how = ending_of(ending_, status);
   const std::string name(ending_name(how));
   const std::string line(ending_line(ending_, how));
+  page_keep(1);
   page_ended(status, name.c_str(), line.c_str());
   for (;;) page_stop();
 }

@@ -19,8 +19,8 @@
 #include "main.h"
 #include "platform/machine.h"
 #include "recording/heading.h"
+#include "recording/keeper.h"
 #include "recording/playback.h"
-#include "recording/recorder.h"
 
 namespace {
 
@@ -28,8 +28,11 @@ namespace {
 // own. Set once before the game starts.
 struct PageGame {
   hosts::web::WebHost host;
-  std::unique_ptr<recording::Recorder> recorder;  // every game played here, into recording_file
-  std::unique_ptr<recording::Playback> playback;  // or a recording watched
+  // Every game played here, into recording_file: new, gone on with, or
+  // taken over from a recording watched.
+  std::unique_ptr<recording::KeptGame> keeper;
+  recording::Playback* playback = nullptr;  // the recording watched
+  bool watching = false;                    // the viewer has the keys
   std::unique_ptr<platform::Machine> machine;
   hosts::web::PageFrame frame;
   std::string narration;
@@ -41,17 +44,11 @@ PageGame* page_game = nullptr;
 
 // A press for the game from the keyboard, the keypad or a pad: held by the
 // recorder until the game looks.
-void deliver(const platform::KeyPress& press) {
-  if (page_game->recorder) {
-    page_game->recorder->hold(press);
-  } else {
-    platform::deliver_press(page_game->machine->keyboard, press);
-  }
-}
+void deliver(const platform::KeyPress& press) { page_game->keeper->hold(press); }
 
 int deliver_pad(const platform::PadPresses& p) {
   // A recording watched takes no presses of the viewer's.
-  if (page_game->playback) return 0;
+  if (page_game->watching) return 0;
   for (int i = 0; i < p.count; ++i) deliver(p.presses[static_cast<std::size_t>(i)]);
   return p.count;
 }
@@ -67,31 +64,54 @@ std::string recording_heading(bool calm) {
   return recording::recording_heading(local, "on the page", calm);
 }
 
-// The game on the page's host: recorded, or a recording played back.
-// `replay` names the recording in the game's file system; the viewer may
-// start at a turn (`turn`, reached at full speed) and paused.
-void start_game(PageGame& game, const std::string& replay, int turn, bool paused, bool calm) {
-  if (replay.empty()) {
-    game.recorder = std::make_unique<recording::Recorder>(
-        game.host, std::fopen(recording_file, "w"), recording_heading(calm));
-    game.machine = std::make_unique<platform::Machine>(*game.recorder);
-    game.recorder->bind(*game.machine);
-    game.host.bind(game.recorder->inbox());
+std::string read_text(const std::string& name) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  std::string text = recording::read_script_text(file);
+  if (file != nullptr) std::fclose(file);
+  return text;
+}
+
+// The game on the page's host, kept in recording_file: a new one, the kept
+// game in `go_on` going on, or the recording `replay` watched; the viewer
+// may start at a turn (`turn`, reached at full speed) and paused.
+void start_game(PageGame& game, const std::string& replay, const std::string& go_on, int turn,
+                bool paused, bool calm) {
+  game.keeper = std::make_unique<recording::KeptGame>(
+      game.host, [] { return std::fopen(recording_file, "w"); }, recording_heading(calm));
+  game.machine = std::make_unique<platform::Machine>(*game.keeper);
+  game.keeper->bind(*game.machine);
+  game.host.bind(game.keeper->inbox());
+  recording::ScriptError error;
+  if (!go_on.empty()) {
+    const recording::KeptText kept = recording::read_kept_text(read_text(go_on));
+    auto events = recording::parse_recording(kept.whole, error, &game.replay_calm);
+    if (!events) {
+      // The page sets the kept game aside at this end (voldram-keep.js).
+      game.host.report("the kept game cannot go on: " + recording::error_text(error));
+      game.host.exit_process(recording::astray_status);
+    }
+    // The same recording goes on, from its last whole line.
+    std::FILE* file = std::fopen(recording_file, "w");
+    if (file != nullptr) std::fputs(kept.whole.c_str(), file);
+    recording::GoingOn going;
+    going.events = std::move(*events);
+    going.file = file;
+    going.calm = game.replay_calm;
+    game.keeper->go_on(std::move(going));
     return;
   }
-  recording::ScriptError error;
-  std::FILE* file = std::fopen(replay.c_str(), "rb");
-  const std::string text = recording::read_script_text(file);
-  if (file != nullptr) std::fclose(file);
-  auto events = recording::parse_recording(text, error, &game.replay_calm);
+  if (replay.empty()) {
+    game.keeper->record_to(std::fopen(recording_file, "w"));
+    return;
+  }
+  auto events = recording::parse_recording(read_text(replay), error, &game.replay_calm);
   if (!events) {
     game.host.report(recording::error_text(error));
     game.host.exit_process(recording::astray_status);
   }
-  game.playback = std::make_unique<recording::Playback>(game.host, std::move(*events));
-  game.machine = std::make_unique<platform::Machine>(*game.playback);
-  game.playback->bind(*game.machine);
-  game.host.bind(game.machine->keyboard);
+  game.keeper->watch(std::move(*events));
+  game.playback = game.keeper->viewer();
+  game.watching = true;
   game.playback->seek(turn);
   if (paused) game.playback->toggle_pause();
 }
@@ -110,7 +130,7 @@ EMSCRIPTEN_KEEPALIVE int voldram_key_down(const char* key, int character, const 
   const auto down =
       hosts::web::classify_key_down(key, static_cast<char32_t>(character), code, mods);
   // A recording watched takes only the viewer's keys, which the page handles.
-  if (down.kind == KeyDownKind::browser || !page_game || page_game->playback) return 0;
+  if (down.kind == KeyDownKind::browser || !page_game || page_game->watching) return 0;
   const platform::KeyPress press{down.kind == KeyDownKind::queue, down.key};
   platform::note_other_press(page_game->pads.line, press);
   deliver(press);
@@ -135,16 +155,21 @@ EMSCRIPTEN_KEEPALIVE void voldram_pad_gone(int pad) {
 }
 
 // The viewer's controls of a recording watched: 0 pause or go on, 1
-// faster, 2 slower, 3 the next turn. (The page goes a turn back by playing
-// the recording again from its start: it starts the game anew.)
+// faster, 2 slower, 3 the next turn, 4 take over (the player plays on from
+// the turn on show). (The page goes a turn back by playing the recording
+// again from its start: it starts the game anew.)
 EMSCRIPTEN_KEEPALIVE void voldram_viewer(int control) {
-  if (!page_game || !page_game->playback) return;
+  if (!page_game || !page_game->watching) return;
   auto& playback = *page_game->playback;
   switch (control) {
     case 0: playback.toggle_pause(); break;
     case 1: playback.faster(); break;
     case 2: playback.slower(); break;
     case 3: playback.next_turn(); break;
+    case 4:
+      playback.take_over();
+      page_game->watching = false;
+      break;
     default: break;
   }
 }
@@ -152,7 +177,7 @@ EMSCRIPTEN_KEEPALIVE void voldram_viewer(int control) {
 // Where a recording watched stands, "turn 3 of 40, 2x, paused", and
 // "over" on a line of its own once it has run out; empty for a game played.
 EMSCRIPTEN_KEEPALIVE const char* voldram_viewer_status() {
-  if (!page_game || !page_game->playback) return "";
+  if (!page_game || !page_game->watching) return "";
   const recording::ViewerStatus status = page_game->playback->status();
   page_game->viewer_status = recording::viewer_text(status) + (status.over ? "\nover" : "");
   return page_game->viewer_status.c_str();
@@ -184,7 +209,7 @@ EMSCRIPTEN_KEEPALIVE const char* voldram_narration(int whole) {
 // 1 when closing the page now would lose a game in progress; a recording
 // watched loses nothing.
 EMSCRIPTEN_KEEPALIVE int voldram_in_progress() {
-  return page_game && !page_game->playback && game::game_in_progress(*page_game->machine) ? 1 : 0;
+  return page_game && !page_game->watching && game::game_in_progress(*page_game->machine) ? 1 : 0;
 }
 
 // The "reduce flashing" switch, which the final stage's scenes read as they play.
@@ -200,16 +225,18 @@ int main(int argc, char** argv) {
   bool calm = false;
   bool paused = false;
   std::string replay;
+  std::string go_on;
   int turn = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--calm") calm = true;
     if (arg == "--paused") paused = true;
     if (arg == "--replay" && i + 1 < argc) replay = argv[++i];
+    if (arg == "--continue" && i + 1 < argc) go_on = argv[++i];
     if (arg == "--turn" && i + 1 < argc) turn = std::atoi(argv[++i]);
   }
   page_game = game.get();
-  start_game(*game, replay, turn, paused, calm);
+  start_game(*game, replay, go_on, turn, paused, calm);
   game->host.narrate(game->machine->console);
   game->machine->calm = calm || game->replay_calm;
   // The site's pack, which voldram-pack.js has put there.

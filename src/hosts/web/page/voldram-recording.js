@@ -89,7 +89,7 @@
 
   // The recording of this page's game, or the one it plays back.
   function recordingText() {
-    if (watching) return watchedText || '';
+    if (watching && !page.takenOver) return watchedText || '';
     try {
       return Module.FS.readFile('/voldram.rec', { encoding: 'utf8' });
     } catch (e) {
@@ -272,11 +272,22 @@
     for (; now < wanted; ++now) faster();
     for (; now > wanted; --now) slower();
   });
+  // The player plays on from the turn on show; the viewer is done.
+  page.takeOver = () => {
+    if (page.takenOver) return false;
+    control(4);
+    page.takenOver = true;
+    viewer.hidden = true;
+    document.getElementById('screen').focus();
+    return true;
+  };
+  document.getElementById('viewer-take-over').addEventListener('click', page.takeOver);
   const keys = { ' ': () => control(0), '+': faster, '=': faster, '-': slower,
     ArrowRight: () => control(3), ArrowLeft: previous };
   window.addEventListener('keydown', (e) => {
     const act = keys[e.key];
-    if (!act || e.ctrlKey || e.altKey || e.metaKey || document.activeElement !== canvas) return;
+    if (!act || page.takenOver || e.ctrlKey || e.altKey || e.metaKey ||
+        document.activeElement !== canvas) return;
     e.preventDefault();
     act();
   }, true);
