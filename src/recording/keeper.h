@@ -111,6 +111,7 @@ class KeptGame final : public platform::Host {
   void trace(std::string_view line) override;
   void report(std::string_view line) override;
   void file_wanted(std::string_view name) override { inner_.file_wanted(name); }
+  void text_replaced() override { inner_.text_replaced(); }
 
  private:
   // The playback that plays now, or null once the player has the controls.

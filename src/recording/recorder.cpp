@@ -20,8 +20,7 @@ std::string event_line(const ScriptEvent& e) {
     case EventKind::timeout: return "timeout";
     case EventKind::screen: return "screen " + digest_text(e.ticks);
     case EventKind::file:
-      return "file " + (e.ticks == missing_file ? std::string("missing") : digest_text(e.ticks)) +
-             " " + e.name;
+      return "file " + (e.missing ? std::string("missing") : digest_text(e.ticks)) + " " + e.name;
     case EventKind::snap: return "snap " + e.name;
   }
   return {};

@@ -114,7 +114,7 @@ close_window
 (cd "$work/elsewhere" && exec "$voldram" "$work/game-2.rec" 2>"$work/dropped.err") &
 game_pid=$!
 wait_for "the dropped recording's replay" 120 find_window
-replaying() { xdotool getwindowname "$window" | grep -q '^Voldram - replay, turn [0-9]* of [0-9]*'; }
+replaying() { xdotool getwindowname "$window" | grep -q '^Voldram - replay (F5 takes over), turn [0-9]* of [0-9]*'; }
 wait_for "the replay's title" 60 replaying
 xdotool key Escape
 wait_for_exit 60

@@ -833,10 +833,11 @@ test('a new build is what the next ordinary visit plays, from a host that lets t
 });
 
 // The keys of the whole table, as the player's fingers would hit them; Tab
-// leaves the game's screen for the page's controls and has its own test.
+// leaves the game's screen for the page's controls and has its own test, and
+// F5 loads the page again to go on with a kept game (the keep test's).
 const named = ['Enter', 'Backspace', 'Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
   'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete', 'F1', 'F2', 'F3',
-  'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'Shift', 'Control', 'Alt', 'Space'];
+  'F4', 'F6', 'F7', 'F8', 'F9', 'F10', 'Shift', 'Control', 'Alt', 'Space'];
 const letters = 'abcdefghijklmnopqrstuvwxyz'.split('');
 const digits = '0123456789'.split('');
 

@@ -233,8 +233,6 @@ int main(int argc, char** argv) {
   start.notes = options.notes;
   start_with_settings(start, options.calm);
   start_keeping(start, options.go_on);
-  // The continue key is named over the picture too, where a full screen has no title.
-  if (start.kept.offer && start.start_note.empty()) start.start_note = continue_key_note;
   run_window_host(
       [&looked, &pack](platform::Machine& m) {
         m.pack_folder = pack;

@@ -285,14 +285,20 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   kept.bind(*machine);
   if (start.narrate) host.narrate(machine->console);
   const PressSink game_sink([&kept](const KeyPress& p) { kept.hold(p); });
-  if (offer)
+  // The offer is named in the title and over the picture, where a full
+  // screen has no title; it stands until the player plays on in this game.
+  if (offer) {
     set_window_title(w.title_note, w.window, "Voldram - " + std::string(continue_key_note));
-  // The offer stands until the player plays on in this game.
-  const auto drop_offer = [&offer, &w] {
-    if (!offer) return;
-    std::fclose(offer->file);
+  }
+  const auto end_offer = [&offer, &w] {
     offer.reset();
     set_window_title(w.title_note, w.window, "Voldram");
+    if (w.notes.text == continue_key_note) show_note(w.notes, "", Clock::now(), {});
+  };
+  const auto drop_offer = [&offer, &end_offer] {
+    if (!offer) return;
+    std::fclose(offer->file);
+    end_offer();
   };
   Gamepads pads;
   const PressSink sink = noted_by_pads(pads, game_sink);
@@ -357,10 +363,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
               if (!answered) drop_offer();
               break;
             case WindowKey::play_on:
-              if (offer && kept.ask_go_on(*offer)) {
-                offer.reset();
-                set_window_title(w.title_note, w.window, "Voldram");
-              }
+              if (offer && kept.ask_go_on(*offer)) end_offer();
               break;
             case WindowKey::toggle_fullscreen: toggle_fullscreen(w); break;
             case WindowKey::toggle_calm: switch_calm(); break;
@@ -401,7 +404,10 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
               case WindowRequest::show:
                 show_window(w);
                 w.stale = redraws_after_change;
-                if (!w.noted_start) first_notes(w, start, machine->calm);
+                if (!w.noted_start) {
+                  first_notes(w, start, machine->calm);
+                  if (offer) show_note(w.notes, continue_key_note, Clock::now(), warning_note_length);
+                }
                 w.noted_start = true;
                 break;
               case WindowRequest::close:
