@@ -61,7 +61,10 @@ try {
   await kept(page);
   const before = await canvasPixels(page);
   const session = await page.target().createCDPSession();
-  await session.send('Page.crash').catch(() => {});
+  // The crash answers nothing: its page says it has crashed.
+  const crashed = new Promise((done) => page.once('error', done));
+  session.send('Page.crash').catch(() => {});
+  await crashed;
   // The browser goes the way of its renderer, at once (a close would wait
   // on the crashed page).
   const killed = browser.process();
