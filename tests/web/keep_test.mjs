@@ -61,8 +61,17 @@ try {
   await kept(page);
   const before = await canvasPixels(page);
   const session = await page.target().createCDPSession();
-  await session.send('Page.crash').catch(() => {});
-  await browser.close();
+  // The crash answers nothing: its page says it has crashed.
+  const crashed = new Promise((done) => page.once('error', done));
+  session.send('Page.crash').catch(() => {});
+  await crashed;
+  // The browser goes the way of its renderer, at once (a close would wait
+  // on the crashed page).
+  const killed = browser.process();
+  const gone = new Promise((done) => (killed.exitCode !== null ? done() : killed.once('exit', done)));
+  killed.kill('SIGKILL');
+  await gone;
+  await browser.disconnect().catch(() => {});
   if (errors.some((e) => !/crash|Target closed|Session closed/i.test(e))) fail(`errors: ${errors}`);
 
   console.log('continue: a browser on the same profile offers the game; F5 goes on at the same screen');
