@@ -19,6 +19,7 @@
 #include "recording/keeper.h"
 #include "recording/kept_games.h"
 #include "recording/recorder.h"
+#include "scratch_folder.h"
 #include "test_machine.h"
 
 namespace fs = std::filesystem;
@@ -137,20 +138,6 @@ class Player final : public platform::Host {
   bool ahead_due_ = false;
 };
 
-struct Scratch {
-  Scratch() {
-    // A name of its own on every system: the clock and a count.
-    static int made = 0;
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    do {
-      path = fs::temp_directory_path() /
-             ("voldram-keep-" + std::to_string(now) + "-" + std::to_string(++made));
-    } while (!fs::create_directory(path));
-  }
-  ~Scratch() { fs::remove_all(path); }
-  fs::path path;
-};
-
 struct Played {
   int status = -1;  // -1: killed
   std::uint64_t first_screen = 0;
@@ -212,7 +199,7 @@ class KeptGameTest : public ::testing::Test {
   }
   void TearDown() override { fs::current_path(was); }
   fs::path was;
-  Scratch scratch;
+  ScratchFolder scratch{"voldram-keep-"};
 };
 
 // The offset where the line holding `text` begins.

@@ -14,6 +14,7 @@
 
 #include "platform/durable_file.h"
 #include "recording/kept_games.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 using namespace recording;
@@ -28,21 +29,12 @@ std::string read_text(const fs::path& path) {
 }
 
 struct Folder {
-  Folder() {
-    // A name of its own on every system: the clock and a count.
-    static int made = 0;
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    do {
-      path = fs::temp_directory_path() /
-             ("voldram-kept-" + std::to_string(now) + "-" + std::to_string(++made));
-    } while (!fs::create_directory(path));
-  }
-  ~Folder() { fs::remove_all(path); }
   fs::path put(const std::string& name, const std::string& text) const {
     std::ofstream(path / name, std::ios::binary) << text;
     return path / name;
   }
-  fs::path path;
+  ScratchFolder scratch{"voldram-kept-"};
+  const fs::path& path = scratch.path;
 };
 
 const std::string head =
