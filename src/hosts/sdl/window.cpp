@@ -406,7 +406,8 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
                 w.stale = redraws_after_change;
                 if (!w.noted_start) {
                   first_notes(w, start, machine->calm);
-                  if (offer) show_note(w.notes, continue_key_note, Clock::now(), warning_note_length);
+                  if (offer)
+                    show_note(w.notes, continue_key_note, Clock::now(), warning_note_length);
                 }
                 w.noted_start = true;
                 break;
