@@ -78,9 +78,11 @@ took_expected_keys() {
     fail "the game took other keys than the pads' (expected, taken): $(cat "$work/keys.diff")"
 }
 
-start_game() { # RECORDING: the game, with the commands given so far carried out first
+start_game() { # RECORDING [NOTE]: the game, with the commands given so far carried out first
   recording=$1
-  "$probe" "$recording" "$commands" "$carried" 2>"$work/game.err" &
+  local held=()
+  [ $# -lt 2 ] || held=("$2" "$work/answered")
+  "$probe" "$recording" "$commands" "$carried" "${held[@]}" 2>"$work/game.err" &
   game_pid=$!
   wait_for "the game's window" 120 find_window
   wait_for "the pads attached before the game" 60 carried_out "$sent"
@@ -144,14 +146,16 @@ wait_for_exit 60
 ended_with 0 "Esc in the replay"
 [ ! -s "$work/window-replay.err" ] || fail "the replay wrote to standard error: $(cat "$work/window-replay.err")"
 
-echo "the break: Back and Start held together, never one alone"
+echo "the break: Back and Start held together, never one alone; a pad answers a held note"
 : >"$commands"
 : >"$carried"
 echo "attach one controller" >>"$commands"
 sent=1
 expected=()
-start_game "$work/break.rec"
+start_game "$work/break.rec" "A note held until the player answers it."
+[ ! -e "$work/answered" ] || fail "the held note was answered before any press"
 click Shift one back                                 # Back alone goes on
+wait_for "the pad's press to answer the held note" 60 test -e "$work/answered"
 click Shift one start                                # and so does Start
 click "Esc 1" one dpdown
 act "" "press one back"

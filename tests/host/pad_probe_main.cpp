@@ -80,8 +80,8 @@ void turn(Driver& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: pad_probe RECORDING COMMANDS DONE\n");
+  if (argc != 4 && argc != 6) {
+    std::fprintf(stderr, "usage: pad_probe RECORDING COMMANDS DONE [NOTE ANSWERED]\n");
     return 2;
   }
   auto recording = hosts::sdl::open_recording(argv[1], "");
@@ -97,5 +97,13 @@ int main(int argc, char** argv) {
   hooks.turn = [] { turn(driver); };
   hosts::sdl::WindowStart start;
   start.recording = std::move(*recording);
+  // A note held over the picture, as the first start's warning is; the file
+  // ANSWERED is made when the player answers it.
+  if (argc == 6) {
+    start.held_note = argv[4];
+    start.held_note_seen = [answered = std::string(argv[5])] {
+      if (std::FILE* f = std::fopen(answered.c_str(), "w")) std::fclose(f);
+    };
+  }
   hosts::sdl::run_window_host([](platform::Machine& m) { run_program(m); }, hooks, start);
 }

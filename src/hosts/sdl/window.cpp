@@ -270,14 +270,17 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   };
   // The key that ends a held note is the player's answer to it, not the game's.
   const PressSink dropped = [](const KeyPress&) {};
-  const auto ends_held_note = [&w, &start](const SDL_Keysym& key) {
+  const auto answer_held_note = [&w, &start] {
+    if (!dismiss_held_note(w.notes)) return false;
+    if (start.held_note_seen) start.held_note_seen();
+    return true;
+  };
+  const auto ends_held_note = [&w, &answer_held_note](const SDL_Keysym& key) {
     if (!w.notes.held) return false;
     if (classify_key_down(key.sym, key.scancode, key.mod).kind == KeyDownKind::press_only) {
       return false;  // a modifier alone
     }
-    dismiss_held_note(w.notes);
-    if (start.held_note_seen) start.held_note_seen();
-    return true;
+    return answer_held_note();
   };
   // The keeper holds the presses until the game looks: the window's waits
   // watch its inbox.
@@ -398,6 +401,10 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
           if (!watching && on_pad_event(pads, e, game_sink)) {
             keys = true;
             drop_offer();
+            // A pad's press answers a held note too, so that a player with
+            // no keyboard sees it go; the press still goes to the game, as
+            // the pads' line follows what they sent.
+            answer_held_note();
           }
           if (e.type == gate.request_event) {
             switch (static_cast<WindowRequest>(e.user.code)) {
