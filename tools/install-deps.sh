@@ -36,6 +36,7 @@ tests=(
   imagemagick                 # a second encoder for the picture loader's cross-check
   libgtest-dev libbenchmark-dev valgrind   # tests and benchmarks
   clang libclang-rt-14-dev clang-format clang-tidy   # sanitizers, fuzzing, style checks
+  llvm                        # llvm-profdata and llvm-cov for tools/coverage.sh
   xvfb xauth xdotool          # the window tests on a virtual X display
   jwm                         # a window manager there, to frame the window and take it full screen
   libx11-dev                  # the window test's tool that closes the window and reads its pixels
