@@ -114,7 +114,11 @@ done
 # over the picture until a key, which the game does not get.
 rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/voldram/settings.ini
 start_game "$pictures"
-[ "$(xdotool getwindowname "$window")" = "Voldram" ] || fail "the window's title"
+# The title may already carry the warning too, on a slow machine.
+case "$(xdotool getwindowname "$window")" in
+  Voldram | "Voldram - Flashing ahead"*) ;;
+  *) fail "the window's title: $(xdotool getwindowname "$window")" ;;
+esac
 wait_for "the title screen, the 0x1A byte read as it is" 120 shows title
 note_says() { [ "$("$tool" note "$window" | tr -d ' \n')" = "$(printf '%s' "$1" | tr -d ' ')" ]; }
 wait_for "the flashing warning over the picture" 60 note_says \
