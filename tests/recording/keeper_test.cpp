@@ -27,13 +27,6 @@ using namespace recording;
 
 namespace {
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 const std::string& campaign() {
   static const std::string text = read_text(fs::path(VOLDRAM_RECORDINGS) / "whole_campaign");
   return text;

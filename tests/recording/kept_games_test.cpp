@@ -21,13 +21,6 @@ using namespace recording;
 
 namespace {
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct Folder {
   fs::path put(const std::string& name, const std::string& text) const {
     std::ofstream(path / name, std::ios::binary) << text;

@@ -1,11 +1,22 @@
 #pragma once
-// A folder of a test's own under the system's temporary folder, removed
-// with everything in it when the test ends.
+// Files for the kept games' tests: a folder of a test's own under the
+// system's temporary folder, removed with everything in it when the test
+// ends, and a file's whole text.
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
+
+// The whole of a file's bytes; empty when it cannot be read.
+inline std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 struct ScratchFolder {
   explicit ScratchFolder(std::string_view prefix) {
