@@ -36,7 +36,6 @@
     context.drawImage(scaled, 0, 0, canvas.width, canvas.height);
   }
   const stage = document.getElementById('stage');
-  const game = document.getElementById('game');
   const status = document.getElementById('status');
   const calmSwitch = document.getElementById('calm');
   const calmKey = 'voldram.calm';
@@ -338,6 +337,10 @@
   // the page, as it does in the window.
   let lastInput = 'key';
   let lone = null;  // a modifier held alone
+  // Keys that went down on a control and are held still: a control that
+  // hands the keyboard to the screen (OK, Full screen) does not hand it
+  // their repeats too.
+  const heldElsewhere = new Set();
   const modifierKeys = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta'];
   window.addEventListener('pointerdown', () => { lastInput = 'pointer'; }, true);
   window.addEventListener('keydown', (e) => {
@@ -346,6 +349,14 @@
     if (e.key === 'F9' && !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
       if (!e.repeat) calmSwitch.click();
+      return;
+    }
+    if (document.activeElement !== canvas) {
+      if (!e.repeat) heldElsewhere.add(e.code);
+    } else if (!e.repeat) {
+      heldElsewhere.delete(e.code);
+    } else if (heldElsewhere.has(e.code)) {
+      e.preventDefault();
       return;
     }
     if (e.key === 'Tab' || document.activeElement !== canvas || page.ended) {
@@ -373,6 +384,7 @@
     if (page.key(e.key, character, e.code, modifiers)) e.preventDefault();
   }, true);
   window.addEventListener('keyup', (e) => {
+    heldElsewhere.delete(e.code);
     if (e.key !== lone) return;
     lone = null;
     if (document.activeElement === canvas) page.key(e.key, 0, e.code, 0);
@@ -390,18 +402,30 @@
   stage.addEventListener('pointerdown', (e) => {
     if (e.target === stage || e.target === canvas) canvas.focus();
   });
-  // The controls folded into a menu (a phone held sideways).
+  // The controls folded into a menu (a phone held sideways, full screen).
+  // A button pressed there closes it; the keyboard, if it was on the
+  // button, goes back to Menu, as the button is gone. Leaving the menu for
+  // the screen or the keypad closes it too.
   const menu = document.getElementById('menu');
   const top = document.getElementById('top');
+  const controls = document.getElementById('controls');
+  const fold = () => {
+    top.classList.remove('open');
+    menu.setAttribute('aria-expanded', 'false');
+  };
   menu.addEventListener('click', () => {
     const open = top.classList.toggle('open');
     menu.setAttribute('aria-expanded', String(open));
   });
-  document.getElementById('controls').addEventListener('click', (e) => {
+  controls.addEventListener('click', (e) => {
     if (e.target.closest('button') && top.classList.contains('open')) {
-      top.classList.remove('open');
-      menu.setAttribute('aria-expanded', 'false');
+      const focused = controls.contains(document.activeElement);
+      fold();
+      if (focused) menu.focus();
     }
+  });
+  top.addEventListener('focusout', (e) => {
+    if (top.classList.contains('open') && e.relatedTarget && !top.contains(e.relatedTarget)) fold();
   });
 
   // The touch keypad: each button types its key, as the keyboard does; Next
@@ -428,14 +452,19 @@
     page.backToScreen();
   });
 
+  // The whole page goes full screen, the bar folded into its menu there
+  // (index.html), so that its controls stay within reach. Either way the
+  // keyboard goes to the game's screen, however the button was pressed.
   const fullscreen = document.getElementById('fullscreen');
+  const root = document.documentElement;
   fullscreen.addEventListener('click', () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (game.requestFullscreen) game.requestFullscreen().catch(() => {});
-    page.backToScreen();
+    const change = document.fullscreenElement ? document.exitFullscreen()
+      : root.requestFullscreen ? root.requestFullscreen() : Promise.reject(new Error('none'));
+    change.then(() => canvas.focus(), () => page.backToScreen());
   });
   document.addEventListener('fullscreenchange', () => {
     fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    fold();
   });
 
   calmSwitch.addEventListener('change', () => {
