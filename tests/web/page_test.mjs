@@ -396,6 +396,46 @@ test('a phone held sideways: the keypad beside a screen of 330 of the 390 pixels
   await page.close();
 });
 
+test('on a touch screen every control is a finger\'s target of 44×44 CSS pixels at least: the bar, its menu held sideways, the warning, the viewer, the end message', async () => {
+  // The controls that show and are smaller, each as 'id W×H'; a box is
+  // measured with its label, which takes the same tap.
+  const tooSmall = (page) => page.evaluate(() => [...document.querySelectorAll('button, select, input')]
+    .filter((c) => c.type !== 'file' && c.getClientRects().length > 0)
+    .map((c) => {
+      const target = c.type === 'checkbox' ? c.closest('label') : c;
+      const r = target.getBoundingClientRect();
+      return [c.id || c.textContent, r.width, r.height];
+    })
+    .filter(([, w, h]) => w < 44 || h < 44).map(([id, w, h]) => `${id} ${Math.round(w)}×${Math.round(h)}`));
+  const { link } = await playedLink();
+  const phones = [
+    ['held upright', { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
+    ['held sideways', { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true }],
+  ];
+  for (const [held, viewport] of phones) {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.emulate({ viewport, userAgent: await browser.userAgent() });
+      await page.goto(url, { waitUntil: 'load' });
+      await settled(page);
+      if (await page.evaluate(() => document.getElementById('flashing-warning').hidden)) fail('no warning at the first visit');
+      if (held === 'held sideways') await page.tap('#menu');
+      const seen = [];
+      seen.push(...(await tooSmall(page)).map((c) => `the game's page: ${c}`));
+      await page.goto(link, { waitUntil: 'load' });
+      await viewerAt(page, 1);
+      if (held === 'held sideways') await page.tap('#menu');
+      seen.push(...(await tooSmall(page)).map((c) => `the viewer: ${c}`));
+      await page.evaluate(() => window.voldramEnd.show('watched', ''));
+      seen.push(...(await tooSmall(page)).map((c) => `the end message: ${c}`));
+      if (seen.length) fail(`on a phone ${held}, controls smaller than 44×44:\n  ${seen.join('\n  ')}`);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
 test('while the tab is hidden the game\'s pauses hold, and go on once it shows', async () => {
   const snaps = replaySnapshots(replay, pictures, 'key Space\nkey Space\ntype 12\nkey Ctrl+C\nsnap break\n');
   const { page, errors } = await openPage(browser, url);
@@ -1099,6 +1139,103 @@ test('the keyboard reaches every control by Tab and leaves the game alone there:
   await page.close();
 });
 
+// Enter held on a control: its first press does the control's work, its
+// repeats reach nothing, once the control has handed the keyboard on.
+async function holdEnter(page, handedOn) {
+  await page.keyboard.down('Enter');
+  await page.waitForFunction(handedOn, { timeout: 30000 }).catch(() => fail(`Enter on a control: ${handedOn}`));
+  for (let i = 0; i < 5; ++i) await page.keyboard.down('Enter');  // repeats, as a held key sends them
+  await nextFrames(page);
+  await page.keyboard.up('Enter');
+}
+
+test('full screen from the keyboard: the keyboard on the screen, a held Enter\'s repeats go nowhere and the next Enter plays; the bar folds into Menu there, reached and worked by keys', async () => {
+  const snaps = replaySnapshots(replay, pictures, 'key Enter\nsnap map\n');
+  const { page, errors } = await openPage(browser, url,
+    { beforeLoad: () => localStorage.setItem('voldram.flashingWarned', '1') });
+  const title = (await settled(page)).waits;
+  await page.focus('#fullscreen');
+  await holdEnter(page, () => document.fullscreenElement === document.documentElement &&
+    document.activeElement.id === 'screen');
+  if ((await state(page)).waits !== title) fail('the repeats of the Enter that pressed Full screen reached the game');
+  const shown = (id) => page.evaluate((i) => {
+    const r = document.getElementById(i).getBoundingClientRect();
+    return r.width > 0 && r.height > 0 && r.bottom <= innerHeight && r.right <= innerWidth;
+  }, id);
+  if (!(await shown('menu')) || (await shown('fullscreen'))) fail('in full screen the bar is not folded into Menu');
+  // The next Enter plays, once.
+  await page.keyboard.press('Enter');
+  await settled(page);
+  await expectScreen(page, snaps.map, 'the map after Enter in full screen');
+
+  // Shift+Tab from the screen reaches Menu; Enter opens it, and Tab goes
+  // through every control of the bar, each shown, and out to the screen,
+  // which folds the menu again.
+  const bar = await page.evaluate(() => [...document.querySelectorAll('#controls button, #controls input, #controls select')]
+    .filter((c) => !c.hidden && !c.closest('[hidden]') && c.tabIndex >= 0).map((c) => c.id));
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  if (await focusedId(page) !== 'menu') fail(`Shift+Tab from the screen in full screen went to '${await focusedId(page)}'`);
+  await page.keyboard.press('Enter');
+  if (await page.evaluate(() => document.getElementById('menu').getAttribute('aria-expanded')) !== 'true') fail('Enter did not open Menu');
+  await expectAccessible(page, 'the menu open in full screen');
+  const met = [];
+  for (let i = 0; i < 2 * bar.length; ++i) {
+    await page.keyboard.press('Tab');
+    const id = await focusedId(page);
+    if (id === 'screen') break;
+    if (!(await shown(id))) fail(`Tab reached '${id}', which does not show in full screen`);
+    met.push(id);
+  }
+  if (JSON.stringify(met) !== JSON.stringify(bar)) fail(`Tab in the open menu met ${JSON.stringify(met)}, not ${JSON.stringify(bar)}`);
+  if (await page.evaluate(() => document.getElementById('top').classList.contains('open'))) fail('the menu stayed open with the keyboard back on the screen');
+  // A control worked from the keyboard there: the menu folds, the keyboard
+  // back on Menu; Leave full screen gives it to the screen.
+  const choose = async (id) => {
+    await page.focus('#menu');
+    await page.keyboard.press('Enter');
+    await page.focus(`#${id}`);
+    await page.keyboard.press('Enter');
+  };
+  await choose('keypad-switch');
+  const after = await page.evaluate(() => [document.body.classList.contains('keypad'), document.activeElement.id,
+    document.getElementById('top').classList.contains('open')]);
+  if (JSON.stringify(after) !== '[true,"menu",false]') fail(`Keypad from the menu in full screen: ${JSON.stringify(after)}`);
+  await choose('fullscreen');
+  await page.waitForFunction(() => !document.fullscreenElement && document.activeElement.id === 'screen', { timeout: 30000 })
+    .catch(() => fail('Leave full screen did not leave it with the keyboard on the screen'));
+  if (!(await shown('fullscreen')) || (await shown('menu'))) fail('out of full screen the bar is still folded');
+  noErrors(errors);
+  await page.close();
+});
+
+test('Enter held on the flashing warning\'s OK puts it away and reaches the game once at most: its repeats do not leave the title', async () => {
+  const snaps = replaySnapshots(replay, pictures, 'key Enter\nsnap map\n');
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(url, { waitUntil: 'load' });
+    const title = (await settled(page)).waits;
+    // From the screen, as a player would reach it.
+    for (let i = 0; i < 5 && (await focusedId(page)) !== 'flashing-ok'; ++i) {
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+    }
+    if (await focusedId(page) !== 'flashing-ok') fail('Shift+Tab did not reach the warning\'s OK');
+    await holdEnter(page, () => document.getElementById('flashing-warning').hidden &&
+      document.activeElement.id === 'screen');
+    await new Promise((r) => setTimeout(r, 300));
+    if ((await state(page)).waits !== title) fail('the repeats of the Enter held on OK reached the game');
+    await page.keyboard.press('Enter');
+    await settled(page);
+    await expectScreen(page, snaps.map, 'the map after the next Enter');
+  } finally {
+    await context.close();
+  }
+});
+
 test('axe finds nothing at the title, the map and the battle; the page has its landmarks and the screen is an application with a name', async () => {
   const { page, errors } = await openPage(browser, url);
   await settled(page);
@@ -1267,6 +1404,69 @@ test('recording links: a cut or changed one is refused in the player\'s words, t
   if (!box[0].startsWith(`${url}#recording=`) || !box[1] || !box[2]) fail(`the link by hand: ${JSON.stringify(box)}`);
   noErrors(own2.errors);
   await own2.page.close();
+});
+
+test('a recording file that cannot be played says what is wrong and what to do, with no raw bytes: a picture at once, a text that is none, one cut short, one of a newer Voldram, a damaged line', async () => {
+  const { text } = await playedLink();
+  const notRecording = 'This file is not a Voldram recording. Choose a file that Save recording (or voldram --record) wrote.';
+  const unseen = /[\u0000-\u0008\u000B-\u001F\u007F-\u009F\u202E\uFFFD]/;
+  const dir = mkdtempSync(join(tmpdir(), 'voldram-rec-'));
+  const { page, errors } = await openPage(browser, url);
+  const choose = async (name, bytes) => {
+    const file = join(dir, name);
+    writeFileSync(file, bytes);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#watch-recording')]);
+    return chooser.accept([file]);
+  };
+  try {
+    // A picture: refused at once, in the bar, and the game goes on.
+    const title = (await settled(page)).waits;
+    await choose('title.png', Buffer.from('89504e470d0a1a0a0000000d4948445200000001000000010806000000', 'hex'));
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '', { timeout: 30000 });
+    const bar = await page.evaluate(() => [document.getElementById('status').textContent, location.hash]);
+    const s = await state(page);
+    if (bar[0] !== notRecording || bar[1] !== '' || s.ended || s.waits !== title) {
+      fail(`a picture chosen to watch: ${JSON.stringify([bar, s])}`);
+    }
+    // Text files: the page opens them as it does a recording, and ends on
+    // the message that says what is wrong.
+    const lines = text.split('\n');
+    const keyLine = lines.indexOf('key Space') + 1;
+    const cut = text.slice(0, text.lastIndexOf('\nscreen ') + 12);
+    const cases = [
+      ['a shopping list', 'eggs\nmilk\n', notRecording, ''],
+      ['an empty file', '', notRecording, ''],
+      ['a recording cut short in a line', cut,
+        'This recording is cut short: it breaks off in the middle of a line. Copy or download the whole file again.', ''],
+      ['a recording of a newer format', text.replace(/^format 2 /m, 'format 9 '),
+        /^This recording was made by a newer version of Voldram \(Voldram [^)]+\), which this page cannot play\. Watch it with that version or a newer one\.$/, ''],
+      ['a recording with a damaged line', text.replace('\nkey Space\n', '\nkey Spa\u202Ece\n'),
+        `This recording is damaged at line ${keyLine}, so it cannot be played. Copy or download the whole file again.`,
+        `line ${keyLine}: "key Spa<U+202E>ce": unknown key name "Spa<U+202E>ce"`],
+    ];
+    for (const [what, content, message, detail] of cases) {
+      await Promise.all([page.waitForNavigation({ timeout: 60000 }), choose('chosen.rec', content)]);
+      const end = await settled(page);
+      const said = message instanceof RegExp ? message.test(end.message) : end.message === message;
+      if (!end.ended || !said || end.detail !== detail || unseen.test(end.message + end.detail)) {
+        fail(`${what}: ${JSON.stringify([end.message, end.detail])}`);
+      }
+      if (JSON.stringify(await messageButtons(page)) !== '["Play a new game"]') fail(`${what} offers ${await messageButtons(page)}`);
+    }
+    await expectAccessible(page, 'the message of a damaged recording');
+    // A link made of a picture's bytes (as the page before this check made
+    // them) is no recording either, and its bytes are not shown.
+    const packed = await page.evaluate((t) => Module.page.packRecording(t), '\uFFFDPNG\r\n\u001a\n\u0000\u0000\u0000\rIHDR');
+    const linked = await openPage(browser, `${url}#recording=${packed}`);
+    const end = await settled(linked.page);
+    if (end.message !== notRecording || end.detail !== '') fail(`a picture's link: ${JSON.stringify([end.message, end.detail])}`);
+    noErrors(linked.errors);
+    await linked.page.close();
+    noErrors(errors);
+  } finally {
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test('a gamepad reaches the page\'s controls: the warning\'s OK, the viewer\'s Pause, Play again at the end', async () => {

@@ -62,10 +62,14 @@ window.voldramEnd = (function () {
       document.getElementById('loading').hidden = true;
       const detail = document.getElementById('message-detail');
       if (how === 'recording') {
-        // The recording's own line says what it stopped on.
+        // The recording's own line says what it stopped on; for a file
+        // watched, what is wrong with it in the player's words
+        // (voldram-recording.js).
+        const page = window.Module && window.Module.page;
+        const plain = page && page.recordingTrouble ? page.recordingTrouble(line) : null;
         document.getElementById('message-text').textContent =
-          'The recording cannot be played: ' + line;
-        line = '';
+          plain ? plain.text : 'The recording cannot be played: ' + line;
+        line = plain ? plain.detail : '';
       } else {
         document.getElementById('message-text').textContent = texts[how] || texts.error;
       }

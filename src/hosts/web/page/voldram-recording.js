@@ -141,11 +141,66 @@
     }
   });
 
+  // What is wrong with a file given to watch, in the player's words, with
+  // what to do. The game's own line is shown only for a damaged line, and
+  // then with every character that does not show as itself (controls,
+  // invisible ones) written as its code point.
+  const refusals = {
+    notRecording: 'This file is not a Voldram recording. Choose a file that Save recording ' +
+      '(or voldram --record) wrote.',
+    cutShort: 'This recording is cut short: it breaks off in the middle of a line. ' +
+      'Copy or download the whole file again.',
+    newer: (by) => 'This recording was made by a newer version of Voldram' + (by ? ` (${by})` : '') +
+      ', which this page cannot play. Watch it with that version or a newer one.',
+    damaged: (n) => `This recording is damaged at line ${n}, so it cannot be played. ` +
+      'Copy or download the whole file again.',
+  };
+  const notText = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\u007F-\u009F\uFFFD]/;
+  const unseen = /[\p{Cc}\p{Cf}\p{Co}\p{Cn}\p{Zl}\p{Zp}\uFFFD]/gu;
+  const shownPlainly = (line) => line.replace(unseen,
+    (c) => '<U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0') + '>');
+  // A file's bytes as text, or null for bytes that are none (a picture, a
+  // program): not UTF-8, or control characters beyond tabs and line ends.
+  function asText(bytes) {
+    let text;
+    try {
+      text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    } catch (e) {
+      return null;
+    }
+    return notText.test(text) ? null : text;
+  }
+  // The game's complaint about the recording watched as the message shows
+  // it: { text, detail }. A recording that began to play and went astray
+  // keeps the game's line, which names the picture.
+  page.recordingTrouble = (line) => {
+    if (!watching || watchedText === null) return null;
+    if (page.shown) return { text: 'The recording cannot be played: ' + shownPlainly(line), detail: '' };
+    const text = watchedText;
+    const lines = text.split('\n');
+    const number = Number((/^line (\d+): /.exec(line) || [0, 0])[1]);
+    const newer = /newer than this program plays(?:.*: it was made by (.*))?$/.exec(line);
+    const heading = /^\uFEFF?# Voldram \S+ recording\b/.test(lines[0]);
+    const firstEvent = 1 + lines.findIndex((l) => l.trim() !== '' && !l.startsWith('#'));
+    if (notText.test(text) || (!newer && !heading && (number === 0 || number === firstEvent))) {
+      return { text: refusals.notRecording, detail: '' };
+    }
+    if (newer) return { text: refusals.newer(newer[1]), detail: '' };
+    if (number === 0 || (number === lines.length && !text.endsWith('\n'))) return { text: refusals.cutShort, detail: '' };
+    return { text: refusals.damaged(number), detail: shownPlainly(line) };
+  };
+
   async function watch(file) {
     if (!file) return;
     let packed;
     try {
-      packed = await pack(await file.text());
+      const text = asText(new Uint8Array(await file.arrayBuffer()));
+      // Plainly none: said at once, and the game goes on.
+      if (text === null) {
+        status.textContent = refusals.notRecording;
+        return;
+      }
+      packed = await pack(text);
     } catch (e) {
       status.textContent = 'The file could not be read: choose it again.';
       return;
@@ -165,7 +220,11 @@
   }
   const chooser = document.getElementById('recording-file');
   document.getElementById('watch-recording').addEventListener('click', () => chooser.click());
-  chooser.addEventListener('change', () => watch(chooser.files[0]));
+  chooser.addEventListener('change', () => {
+    const file = chooser.files[0];
+    chooser.value = '';  // the same file chosen again is a choice again
+    watch(file);
+  });
   document.addEventListener('dragover', (e) => e.preventDefault());
   document.addEventListener('drop', (e) => {
     e.preventDefault();
