@@ -1145,8 +1145,9 @@ async function holdEnter(page, handedOn) {
   await page.keyboard.down('Enter');
   await page.waitForFunction(handedOn, { timeout: 30000 }).catch(() => fail(`Enter on a control: ${handedOn}`));
   for (let i = 0; i < 5; ++i) await page.keyboard.down('Enter');  // repeats, as a held key sends them
-  await nextFrames(page);
   await page.keyboard.up('Enter');
+  // A repeat the game took has ended its wait by now: settled waits for the next.
+  await settled(page);
 }
 
 test('full screen from the keyboard: the keyboard on the screen, a held Enter\'s repeats go nowhere and the next Enter plays; the bar folds into Menu there, reached and worked by keys', async () => {
@@ -1226,7 +1227,6 @@ test('Enter held on the flashing warning\'s OK puts it away and reaches the game
     if (await focusedId(page) !== 'flashing-ok') fail('Shift+Tab did not reach the warning\'s OK');
     await holdEnter(page, () => document.getElementById('flashing-warning').hidden &&
       document.activeElement.id === 'screen');
-    await new Promise((r) => setTimeout(r, 300));
     if ((await state(page)).waits !== title) fail('the repeats of the Enter held on OK reached the game');
     await page.keyboard.press('Enter');
     await settled(page);
@@ -1409,6 +1409,7 @@ test('recording links: a cut or changed one is refused in the player\'s words, t
 test('a recording file that cannot be played says what is wrong and what to do, with no raw bytes: a picture at once, a text that is none, one cut short, one of a newer Voldram, a damaged line', async () => {
   const { text } = await playedLink();
   const notRecording = 'This file is not a Voldram recording. Choose a file that Save recording (or voldram --record) wrote.';
+  const cutShort = 'This recording is cut short: the file stops partway through. Copy or download the whole file again.';
   const unseen = /[\u0000-\u0008\u000B-\u001F\u007F-\u009F\u202E\uFFFD]/;
   const dir = mkdtempSync(join(tmpdir(), 'voldram-rec-'));
   const { page, errors } = await openPage(browser, url);
@@ -1422,7 +1423,8 @@ test('a recording file that cannot be played says what is wrong and what to do, 
     // A picture: refused at once, in the bar, and the game goes on.
     const title = (await settled(page)).waits;
     await choose('title.png', Buffer.from('89504e470d0a1a0a0000000d4948445200000001000000010806000000', 'hex'));
-    await page.waitForFunction(() => document.getElementById('status').textContent !== '', { timeout: 30000 });
+    await page.waitForFunction((t) => document.getElementById('status').textContent === t, { timeout: 30000 }, notRecording)
+      .catch(() => fail('a picture chosen to watch was not refused in the bar'));
     const bar = await page.evaluate(() => [document.getElementById('status').textContent, location.hash]);
     const s = await state(page);
     if (bar[0] !== notRecording || bar[1] !== '' || s.ended || s.waits !== title) {
@@ -1436,8 +1438,8 @@ test('a recording file that cannot be played says what is wrong and what to do, 
     const cases = [
       ['a shopping list', 'eggs\nmilk\n', notRecording, ''],
       ['an empty file', '', notRecording, ''],
-      ['a recording cut short in a line', cut,
-        'This recording is cut short: it breaks off in the middle of a line. Copy or download the whole file again.', ''],
+      ['a recording cut short in a line', cut, cutShort, ''],
+      ['a recording cut after its heading', `${lines.slice(0, 3).join('\n')}\n`, cutShort, ''],
       ['a recording of a newer format', text.replace(/^format 2 /m, 'format 9 '),
         /^This recording was made by a newer version of Voldram \(Voldram [^)]+\), which this page cannot play\. Watch it with that version or a newer one\.$/, ''],
       ['a recording with a damaged line', text.replace('\nkey Space\n', '\nkey Spa\u202Ece\n'),
@@ -1445,8 +1447,12 @@ test('a recording file that cannot be played says what is wrong and what to do, 
         `line ${keyLine}: "key Spa<U+202E>ce": unknown key name "Spa<U+202E>ce"`],
     ];
     for (const [what, content, message, detail] of cases) {
-      await Promise.all([page.waitForNavigation({ timeout: 60000 }), choose('chosen.rec', content)]);
-      const end = await settled(page);
+      // The page before ended too: the end looked for is the next page's.
+      await page.evaluate(() => { window.before = true; });
+      await choose('chosen.rec', content);
+      await page.waitForFunction(() => !window.before && window.Module && Module.page && Module.page.ended,
+        { timeout: 120000 }).catch(() => fail(`${what}: no end`));
+      const end = await state(page);
       const said = message instanceof RegExp ? message.test(end.message) : end.message === message;
       if (!end.ended || !said || end.detail !== detail || unseen.test(end.message + end.detail)) {
         fail(`${what}: ${JSON.stringify([end.message, end.detail])}`);

@@ -148,7 +148,7 @@
   const refusals = {
     notRecording: 'This file is not a Voldram recording. Choose a file that Save recording ' +
       '(or voldram --record) wrote.',
-    cutShort: 'This recording is cut short: it breaks off in the middle of a line. ' +
+    cutShort: 'This recording is cut short: the file stops partway through. ' +
       'Copy or download the whole file again.',
     newer: (by) => 'This recording was made by a newer version of Voldram' + (by ? ` (${by})` : '') +
       ', which this page cannot play. Watch it with that version or a newer one.',
@@ -185,7 +185,7 @@
     if (notText.test(text) || (!newer && !heading && (number === 0 || number === firstEvent))) {
       return { text: refusals.notRecording, detail: '' };
     }
-    if (newer) return { text: refusals.newer(newer[1]), detail: '' };
+    if (newer) return { text: refusals.newer(newer[1] && shownPlainly(newer[1])), detail: '' };
     if (number === 0 || (number === lines.length && !text.endsWith('\n'))) return { text: refusals.cutShort, detail: '' };
     return { text: refusals.damaged(number), detail: shownPlainly(line) };
   };
