@@ -303,7 +303,8 @@ std::vector<std::string> narration_news(const platform::TextConsole& console, Na
     news.emplace_back(any_key_line);
   }
   log.key_waits = console.key_waits;
-  if (!log.notes.empty() && has_picture_line(console)) {
+  // A note takes the key the screen waits for: said last, as the game waits.
+  if (!log.notes.empty() && (console.awaiting_key || at_command(console))) {
     for (std::string& note : log.notes) news.push_back(std::move(note));
     log.notes.clear();
   }

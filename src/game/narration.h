@@ -62,7 +62,7 @@ struct NarrationLog {
   bool held = false;
   bool muted = false;              // a kept game played again, unseen
   std::string first;               // said before the next reading's news
-  std::vector<std::string> notes;  // said after the screen, once one is shown
+  std::vector<std::string> notes;  // said after the screen, once the game waits for a key
   // The last battle screen's hit points (tank, cannon, enemy), of which
   // picture, so that the next one says what the turn changed.
   std::string battle_picture;
@@ -91,7 +91,7 @@ void mute_narration(NarrationLog& log, bool muted);
 void narrate_going_on(NarrationLog& log, std::string_view began, int stage);
 
 // A line the host shows beside the game (a note held over the picture),
-// said after the screen at the next reading that has a picture.
+// said after the screen at the next reading where the game waits for a key.
 void narrate_note(NarrationLog& log, std::string line);
 
 // The first start's warning, held over the picture until a key answers it:

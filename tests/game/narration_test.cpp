@@ -397,21 +397,23 @@ TEST(Narration, AGameGoneOnWithSaysWhereItGoesOnNotTheGameBefore) {
             std::vector<std::string>{"Voldram. Your tank and cannon at sunset."});
 }
 
-// The first start's warning is said after the title, with what the key
-// that answers it does.
-TEST(Narration, ANoteIsSaidAfterTheFirstScreenWithAPicture) {
+// The first start's warning is said after the title, as the game waits for
+// the key that answers it, with what that key does.
+TEST(Narration, ANoteIsSaidAfterTheScreenAsTheGameFirstWaits) {
   TestMachine t;
   NarrationLog log;
   narrate_note(log, held_note_line("Flashing ahead. Press a key to go on."));
   platform::set_graphics_mode(*t);
   EXPECT_TRUE(narration_news(t->console, log).empty());
   platform::picture_painted(*t, "intro1.gif");
+  EXPECT_EQ(narration_news(t->console, log),
+            std::vector<std::string>{"Voldram. Your tank and cannon at sunset."});
   t->console.awaiting_key = true;
   ++t->console.key_waits;
   const auto said = narration_news(t->console, log);
-  ASSERT_EQ(said.size(), 3U);
-  EXPECT_EQ(said[1], "Press any key.");
-  EXPECT_TRUE(said[2].starts_with("Flashing ahead. Press a key to go on. That key only"));
+  ASSERT_EQ(said.size(), 2U);
+  EXPECT_EQ(said[0], "Press any key.");
+  EXPECT_TRUE(said[1].starts_with("Flashing ahead. Press a key to go on. That key only"));
   ++t->console.key_waits;
   EXPECT_EQ(narration_news(t->console, log), std::vector<std::string>{"Press any key."});
 }
