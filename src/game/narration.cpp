@@ -107,7 +107,8 @@ bool has_text(const platform::TextConsole& c) {
   return false;
 }
 
-bool same_rows(const platform::TextConsole& c, const std::array<std::string, platform::text_rows>& rows) {
+bool same_rows(const platform::TextConsole& c,
+               const std::array<std::string, platform::text_rows>& rows) {
   for (int row = 1; row <= platform::text_rows; ++row) {
     if (platform::cell_row(c, row) != rows[row - 1]) return false;
   }

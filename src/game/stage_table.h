@@ -29,9 +29,7 @@ struct Scene {
 };
 
 constexpr Scene picture(std::string_view name) { return Scene{name, nullptr}; }
-constexpr Scene drawn(EffectScene effect, std::string_view name) {
-  return Scene{{}, effect, name};
-}
+constexpr Scene drawn(EffectScene effect, std::string_view name) { return Scene{{}, effect, name}; }
 
 struct CommandSpec {
   Scene scene;

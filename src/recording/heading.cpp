@@ -17,7 +17,8 @@ std::string recording_heading(const std::tm& local, std::string_view place, bool
 
 std::string heading_began(std::string_view first_line) {
   const auto digits = [&](std::size_t at) {
-    return at + 2 <= first_line.size() && std::isdigit(static_cast<unsigned char>(first_line[at])) &&
+    return at + 2 <= first_line.size() &&
+           std::isdigit(static_cast<unsigned char>(first_line[at])) &&
            std::isdigit(static_cast<unsigned char>(first_line[at + 1]));
   };
   // "HH:MM:SS", as recording_heading writes it.

@@ -119,12 +119,16 @@ TEST(Narration, ABattleSaysWhatTheTurnChangedAndTheMenuOnce) {
     std::array<int, 3> points;  // tank, cannon, enemy
     std::string change;         // empty: no line
   } turns[] = {
-      {"1", "", {1800, 2100, 1500},
+      {"1",
+       "",
+       {1800, 2100, 1500},
        "The armoured car loses 200 hit points; your tank loses 200; your "
        "cannon gains 100"},
       // A refused command: the same hit points, the screen said again.
       {"3", "You have no uses left for this attack.", {1800, 2100, 1500}, ""},
-      {"6", "Tank and Cannon got 700hp each.", {2500, 2800, 1500},
+      {"6",
+       "Tank and Cannon got 700hp each.",
+       {2500, 2800, 1500},
        "Your tank gains 700 hit points; your cannon gains 700"},
       {"5", "", {2500, 2800, -50}, "The armoured car loses 1550 hit points"},
   };
@@ -269,9 +273,15 @@ TEST(Narration, AFinalStageTurnNamesTheAttackAndTheAnswerOnce) {
     std::array<int, 3> points;
     std::string change;
   } cases[] = {
-      {"1", "tank attack", "enemy attack", {3700, 3900, 6600},
+      {"1",
+       "tank attack",
+       "enemy attack",
+       {3700, 3900, 6600},
        "The fortress loses 400 hit points; your tank loses 300; your cannon loses 100"},
-      {"5", "combo", "enemy special", {3500, 3500, 6000},
+      {"5",
+       "combo",
+       "enemy special",
+       {3500, 3500, 6000},
        "The fortress loses 1000 hit points; your tank loses 500; your cannon loses 500"},
   };
   for (const auto& c : cases) {
@@ -295,10 +305,11 @@ TEST(Narration, AFinalStageTurnNamesTheAttackAndTheAnswerOnce) {
     const auto [tank, cannon, enemy] = c.points;
     battle_screen(t, "endbatt.gif", tank, cannon, enemy);
     ear.read();
-    EXPECT_EQ(ear.said, joined({{"?" + std::string(c.command), std::string(scene_description(c.attack)),
-                                 std::string(scene_description(c.answer)), final_line, c.change},
-                                hit_point_rows(tank, cannon, enemy),
-                                {"?", std::string(command_prompt)}}));
+    EXPECT_EQ(ear.said,
+              joined({{"?" + std::string(c.command), std::string(scene_description(c.attack)),
+                       std::string(scene_description(c.answer)), final_line, c.change},
+                      hit_point_rows(tank, cannon, enemy),
+                      {"?", std::string(command_prompt)}}));
     // The screen as it stands names the scene over it, after its text, as
     // the whole screen again does.
     type_command(t, c.command);
@@ -324,8 +335,8 @@ TEST(Narration, TheSameScreenDrawnTwiceInARowIsSaidOnce) {
   ++t->console.key_waits;
   ear.read();
   t->console.awaiting_key = false;
-  EXPECT_EQ(ear.said, (std::vector<std::string>{"Map. Stage 1: the desert outpost.",
-                                                "Press any key."}));
+  EXPECT_EQ(ear.said,
+            (std::vector<std::string>{"Map. Stage 1: the desert outpost.", "Press any key."}));
   ear.said.clear();
   battle_screen(t, "battle1.gif", 2000, 2000, 1700);
   ear.read();
@@ -344,7 +355,8 @@ TEST(Narration, TheSameScreenDrawnTwiceInARowIsSaidOnce) {
   ear.read();
   battle_screen(t, "battle1.gif", 2000, 2000, 1700);
   ear.read();
-  EXPECT_EQ(ear.said, joined({{"?9", battle1_line}, hit_point_rows(2000, 2000, 1700),
+  EXPECT_EQ(ear.said, joined({{"?9", battle1_line},
+                              hit_point_rows(2000, 2000, 1700),
                               {"?", std::string(command_prompt)}}));
   // A picture drawn again with no text on either is a wait of its own.
   platform::picture_painted(*t, "win1.gif");
@@ -385,7 +397,8 @@ TEST(Narration, AGameGoneOnWithSaysWhereItGoesOnNotTheGameBefore) {
   battle_screen(t, "battle2.gif", 2200, 2300, 1800);
   const auto turn = narration_news(t->console, log);
   ASSERT_GE(turn.size(), 2U);
-  EXPECT_EQ(turn[1], "The enemy tank loses 200 hit points; your tank loses 200; your cannon loses 100");
+  EXPECT_EQ(turn[1],
+            "The enemy tank loses 200 hit points; your tank loses 200; your cannon loses 100");
   EXPECT_EQ(turn.back(), command_prompt);
 
   EXPECT_EQ(going_on_line("", 0), "Going on with the kept game, before stage 1.");

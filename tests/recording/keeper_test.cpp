@@ -319,8 +319,7 @@ TEST_F(KeptGameTest, GoesOnFromWhereverItWasCut) {
       // The player plays on with what the kept file does not hold.
       const std::size_t from = found->events.size();
       GoingOn going{std::move(found->events), found->stream, false,
-                    [](const std::string& what) { ADD_FAILURE() << what; },
-                    kept_game_began(file)};
+                    [](const std::string& what) { ADD_FAILURE() << what; }, kept_game_began(file)};
       const Played run = play(file, all, from, [&going](KeptGame& k, Player&) { k.go_on(going); });
       EXPECT_EQ(run.status, 0);
       if (from < all.size()) {
@@ -335,7 +334,9 @@ TEST_F(KeptGameTest, GoesOnFromWhereverItWasCut) {
       if (from < all.size()) {
         ASSERT_FALSE(run.said.empty());
         EXPECT_EQ(run.said.front(), game::going_on_line("12:00", kept_text.stage));
-        EXPECT_EQ(std::count(run.said.begin(), run.said.end(), game::picture_description("intro1.gif")), 0);
+        EXPECT_EQ(
+            std::count(run.said.begin(), run.said.end(), game::picture_description("intro1.gif")),
+            0);
         std::vector<std::string> heard{run.said.front()};
         heard.insert(heard.end(), run.first_lines.begin(), run.first_lines.end());
         EXPECT_EQ(run.said_first, heard);

@@ -452,7 +452,8 @@ TEST(Replay, TheFinalStagesTurnsNameTheAttackAndTheAnswer) {
         lines_of(read_text(scratch.path / ("turn" + std::to_string(turn) + ".news.txt")));
     const auto& trace = between[static_cast<std::size_t>(turn - 1)];
     // Once for each command's battle screen (one typed ahead is two in a snap).
-    EXPECT_EQ(count(news, "Battle, final stage: the fortress at night."), count(trace, "# command"));
+    EXPECT_EQ(count(news, "Battle, final stage: the fortress at night."),
+              count(trace, "# command"));
     EXPECT_EQ(count(news, "Enemy attack: ") + count(news, "Enemy special: "),
               count(trace, "# enemy choice"));
     ASSERT_FALSE(news.empty());

@@ -62,9 +62,7 @@ class SdlHost final : public platform::Host {
   [[noreturn]] void exit_process(int status) override;
   void report(std::string_view line) override;
   void text_replaced() override { say_news(); }
-  void kept_game_replaying(bool replaying) override {
-    game::mute_narration(narration_, replaying);
-  }
+  void kept_game_replaying(bool replaying) override { game::mute_narration(narration_, replaying); }
   void kept_game_goes_on(std::string_view began, int stage) override {
     game::narrate_going_on(narration_, began, stage);
   }
