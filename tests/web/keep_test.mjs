@@ -4,18 +4,19 @@
 // the very screen it showed, and finished, replays headless to the same end;
 // a recording watched is taken over with F5, in its course and at its end; a
 // stage-4 game outlives a stray key, reloads and 25 visits that see only the
-// title; two tabs; a storage of 2,000 bytes.
-//   node keep_test.mjs SITE VOLDRAM_REPLAY
+// title; one that does not replay is set aside, one of another picture pack
+// is left as it is; two tabs; a storage of 2,000 bytes.
+//   node keep_test.mjs SITE VOLDRAM_REPLAY [PACK]
 // VOLDRAM_PAGE_TESTS=REGEX runs only the tests whose names match.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
   canvasPixels, firstDifference, launch, openPage, replaySnapshots, serve, settled, state,
 } from './harness.mjs';
 
-const [site, replay] = process.argv.slice(2).map((p) => resolve(p));
+const [site, replay, pack] = process.argv.slice(2).map((p) => resolve(p));
 const pictures = join(site, 'pictures');
 const fail = (what) => { throw new Error(what); };
 const scratch = mkdtempSync(join(tmpdir(), 'voldram-kept-'));
@@ -216,6 +217,115 @@ test('a stage-4 kept game stays the offer through stray keys at the title, reloa
     await browser.close();
   }
 });
+
+// The page again, and again once the game asked for has sent it on to a new game.
+async function newGameAfter(page, action) {
+  await Promise.all([page.waitForNavigation(), action()]);
+  const deadline = Date.now() + 60000;
+  for (;;) {
+    try {
+      if (await page.evaluate(() => !location.hash.startsWith('#continue') && window.Module && Module.page.running)) break;
+    } catch { /* between two pages */ }
+    if (Date.now() > deadline) fail(`no new game: ${page.url()}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return settled(page);
+}
+
+test('a kept game that does not replay is set aside, said until the next screen, and offered no more', async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await openPage(browser, server.url);
+    await settled(page);
+    const damaged = { ...stage4Game(), text: stage4.replace('screen 2b1e44d139e02ac3', 'screen 0123456789abcdef') };
+    await plant(page, damaged);
+    await page.reload({ waitUntil: 'load' });
+    await settled(page);
+    await offers(page, 4);
+    const s = await newGameAfter(page, () => page.keyboard.press('F5'));
+    if (s.ended) fail(`the new game ended: ${JSON.stringify(s)}`);
+    const line = await bar(page);
+    if (!/^The kept game cannot go on \(.+\): it is set aside in the list of kept games, where Save kept game saves it, and a new game begins\.$/.test(line)) {
+      fail(`after the damaged game the bar says '${line}'`);
+    }
+    const listed = await listedGames(page);
+    if (listed.length !== 1 || !listed[0].endsWith('stage 4, not ended (set aside)')) fail(`the kept games listed: ${listed}`);
+    if (!(await page.$eval('#continue-game', (b) => b.hidden))) fail('the game set aside is offered');
+    const stored = (await storedGames(page)).filter((g) => g.setAside);
+    if (stored.length !== 1 || stored[0].text !== damaged.text) fail(`set aside: ${JSON.stringify(stored.map((g) => g.id))}`);
+    await keys(page, 'Space');
+    if (await bar(page)) fail(`at the next screen the bar still says '${await bar(page)}'`);
+    if (errors.length) fail(`the page reported errors:\n  ${errors.join('\n  ')}`);
+  } finally {
+    await browser.close();
+  }
+});
+
+if (pack) {
+  test('a game played with the site\'s picture pack keeps its name: without the pack it is named at the title and left as it is, with the pack again it goes on', async () => {
+    const copy = mkdtempSync(join(tmpdir(), 'voldram-pack-site-'));
+    cpSync(site, copy, { recursive: true });
+    const withPack = () => {
+      cpSync(join(pack, 'battle1.gif'), join(copy, 'pack', 'battle1.gif'));
+      writeFileSync(join(copy, 'pack', 'pictures.txt'), '# pack night\nbattle1.gif\n');
+    };
+    withPack();
+    const served = await serve(copy);
+    const browser = await launch();
+    try {
+      const { page, errors } = await openPage(browser, 'about:blank');
+      // The site changes under the same address: its worker keeps no copy.
+      await page.setBypassServiceWorker(true);
+      page.on('dialog', (d) => d.accept());
+      await page.goto(served.url, { waitUntil: 'load' });
+      await settled(page);
+      await keys(page, 'Space', 'Space');
+      await commands(page, 5);
+      await kept(page);
+      const before = await canvasPixels(page);
+      const game = (await storedGames(page)).find((g) => g.pack === 'night' && g.text.includes(' battle1.gif'));
+      if (!game) fail('the game kept does not name its pack');
+
+      writeFileSync(join(copy, 'pack', 'pictures.txt'), '# no pack now\n');
+      await page.goto('about:blank');
+      await page.goto(served.url, { waitUntil: 'load' });
+      await settled(page);
+      const named = 'A game is kept: stage 1, played with the picture pack night, which this site does not have now: ' +
+        'it stays kept, and goes on where the site has those pictures again.';
+      await page.waitForFunction((l) => document.getElementById('status').textContent === l, { timeout: 30000 }, named)
+        .catch(async () => fail(`without its pack the bar says '${await bar(page)}'`));
+      if (!(await page.$eval('#continue-game', (b) => b.hidden))) fail('the game of the pack is offered without it');
+      const listed = await listedGames(page);
+      if (!listed.some((l) => l.endsWith('picture pack night (needs the picture pack night, which this site does not have)'))) {
+        fail(`without its pack the games listed: ${listed}`);
+      }
+      // Its address: a new game, the kept one left as it is.
+      await page.goto('about:blank');
+      await newGameAfter(page, () => page.goto(`${served.url}#continue=${encodeURIComponent(game.id)}`));
+      const line = await bar(page);
+      if (!/^The game of .* was played with the picture pack night, which this site does not have: it stays kept as it is/.test(line)) {
+        fail(`its address without its pack: the bar says '${line}'`);
+      }
+      const still = (await storedGames(page)).find((g) => g.id === game.id);
+      if (!still || still.text !== game.text || still.setAside) fail('the game of the pack was not left as it was');
+
+      withPack();
+      await page.goto('about:blank');
+      await page.goto(served.url, { waitUntil: 'load' });
+      await settled(page);
+      await offers(page, 1);
+      const s = await goOnWithF5(page);
+      if (s.ended) fail(`the game of the pack ended going on: ${JSON.stringify(s)}`);
+      const difference = firstDifference(await canvasPixels(page), before);
+      if (difference) fail(`going on with its pack, the screen differs at ${difference}`);
+      if (errors.length) fail(`the page reported errors:\n  ${errors.join('\n  ')}`);
+    } finally {
+      await browser.close();
+      await served.close();
+      rmSync(copy, { recursive: true, force: true });
+    }
+  });
+}
 
 test('two tabs: a game played in one is offered in no other; its address in a second tab says where it is played, leads there, and goes on once that tab is closed', async () => {
   const browser = await launch();

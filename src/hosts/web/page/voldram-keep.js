@@ -138,15 +138,20 @@
     notKeptSaid = '';
   }
 
-  // This tab's game is this tab's alone while the page lives.
+  // This tab's game is this tab's alone while the page is shown. A page
+  // left lets it go even when the browser keeps it for Back, and is loaded
+  // anew when it comes back.
+  let letGo = () => {};
   const locked = navigator.locks
     ? new Promise((resolve) => {
       navigator.locks.request(lockName(id), { ifAvailable: true }, (lock) => {
         resolve(lock !== null);
-        return lock ? new Promise(() => {}) : null;
+        return lock ? new Promise((done) => { letGo = done; }) : null;
       });
     })
     : Promise.resolve(true);
+  window.addEventListener('pagehide', () => letGo());
+  window.addEventListener('pageshow', (e) => { if (e.persisted) location.reload(); });
 
   // This tab's game, kept at each wait; one that never reached a command
   // line is removed as it ends.
@@ -213,6 +218,8 @@
   // game offered to go on with.
   let listed = [];
   let offer = null;
+  let otherPackLine = '';
+  const awaited = new Set();  // games whose tabs this tab waits for
   async function showGames() {
     const held = await heldGames();
     let all = await allGames();
@@ -241,7 +248,23 @@
         (g.otherPack ? ' (needs ' + packNeeded(g.game, pack) + ')' : '');
       return item;
     }));
+    // A game played in another tab, or by the page this one replaced, whose
+    // lock is not let go yet: listed again as soon as it is.
+    if (navigator.locks) {
+      for (const g of listed.filter((l) => l.elsewhere && !awaited.has(l.game.id))) {
+        awaited.add(g.game.id);
+        navigator.locks.request(lockName(g.game.id), { mode: 'shared' }, () => {
+          awaited.delete(g.game.id);
+          showGames().catch(() => {});
+        });
+      }
+    }
     offer = listed.find((g) => g.goesOn) || null;
+    // With none to go on with here, a game of other pictures is named.
+    const waiting = listed.find((g) => !g.said.ended && !g.game.setAside && !g.elsewhere);
+    otherPackLine = !offer && waiting && waiting.otherPack
+      ? `A game is kept: ${stageText(waiting.said)}, played with ${packNeeded(waiting.game, pack)} now: ` +
+        'it stays kept, and goes on where the site has those pictures again.' : '';
     if (listed.some((g) => g.game.id === chosen)) list.value = chosen;
     else if (offer) list.value = offer.game.id;
     list.hidden = listed.length === 0;
@@ -259,11 +282,12 @@
   let offerSaid = '';
   function showContinue() {
     const going = target();
-    const open = going !== null && goingOn === null && (!watching || page.takenOver) && !page.inProgress();
-    continueButton.hidden = !open;
+    // At the title, or once the game has ended; never in a game going on or watched.
+    const between = goingOn === null && !watching && !page.inProgress();
+    continueButton.hidden = !between || going === null;
     if (going) continueButton.textContent = 'Continue: ' + stageText(going.said) + ', ' + when(playedAt(going.game));
-    const line = open && !page.ended
-      ? `A game is kept: ${stageText(going.said)}. Press F5 or Continue to go on.` : '';
+    const line = !between || page.ended ? ''
+      : going ? `A game is kept: ${stageText(going.said)}. Press F5 or Continue to go on.` : otherPackLine;
     if (line === offerSaid) return;
     if (offerSaid) page.unsay(offerSaid);
     offerSaid = line;
@@ -316,12 +340,11 @@
     });
   }
 
+  // Why this page's game is a new one, over the title's line.
   const said = sessionStorage.getItem(saidKey);
-  if (said) {
-    sessionStorage.removeItem(saidKey);
-    page.say(said, 'screen');
-  }
-  showGames().catch((e) => { if (!watching) notKept(e); });
+  sessionStorage.removeItem(saidKey);
+  showGames().catch((e) => { if (!watching) notKept(e); })
+    .finally(() => { if (said) page.say(said, 'screen'); });
 
   // Once a game has ended, Continue goes on with another.
   const ended = page.finish.bind(page);
@@ -335,8 +358,7 @@
   // A new game in place of the one asked for, with the line that says why.
   function newGame(line) {
     sessionStorage.setItem(saidKey, line);
-    location.hash = '';
-    location.reload();
+    location.replace(location.pathname + location.search);
   }
 
   // The game asked for is played in another tab: said, with the way there
@@ -398,6 +420,8 @@
       finish(code, how, line);
       return;
     }
+    // Over: leaving asks nothing.
+    page.ended = true;
     (async () => {
       const game = (await allGames()).find((g) => g.id === goingOn);
       const db = await database;
