@@ -218,6 +218,71 @@ test('a stage-4 kept game stays the offer through stray keys at the title, reloa
   }
 });
 
+test('the list beside Save recording goes on with any unended game chosen, Continue naming it; an ended one chosen leaves the offer', async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await openPage(browser, server.url);
+    await settled(page);
+    const stage2 = campaign.split('\n').slice(0, 78).join('\n') + '\n';
+    if (!stage2.endsWith('battle2.gif\nscreen 5815fa3db1af3f43\n')) fail('the campaign changed: cut it anew');
+    const older = { id: '2026-12-20T10:00:00.000Z-stage2', text: stage2, at: Date.now() - 120000, pack: '' };
+    const won = { id: '2026-12-19T10:00:00.000Z-won', text: campaign, at: Date.now() - 180000, pack: '' };
+    for (const game of [stage4Game(), older, won]) await plant(page, game);
+    await page.reload({ waitUntil: 'load' });
+    await settled(page);
+    await offers(page, 4);
+    const listed = await listedGames(page);
+    if (listed.length !== 3 || !/stage 4, not ended$/.test(listed[0]) || !/stage 2, not ended$/.test(listed[1]) ||
+        !/stage 4, victory$/.test(listed[2])) fail(`the kept games listed: ${listed}`);
+    await page.select('#kept-games', won.id);
+    await offers(page, 4);
+    await page.select('#kept-games', older.id);
+    await offers(page, 2);
+    await Promise.all([page.waitForNavigation(), page.click('#continue-game')]);
+    await page.waitForFunction(() => Module.page && Module.page.running, { timeout: 60000 });
+    const s = await settled(page);
+    if (s.ended || !(await recording(page)).startsWith(stage2)) fail(`the game chosen did not go on: ${JSON.stringify(s)}`);
+    const difference = firstDifference(await canvasPixels(page), replaySnapshots(replay, pictures, stage2 + 'snap last\n').last);
+    if (difference) fail(`going on at stage 2, the screen differs from the runner's at ${difference}`);
+    if (errors.length) fail(`the page reported errors:\n  ${errors.join('\n  ')}`);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('pruning keeps the newest 20 games that reached a command line, whatever the number of empty ones, and every game set aside', async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await openPage(browser, server.url);
+    await settled(page);
+    const title = campaign.split('\n').slice(0, 6).join('\n') + '\n';
+    const minute = 60000;
+    const games = [];
+    for (let i = 0; i < 23; ++i) games.push({ id: `2026-12-01T10:${String(i).padStart(2, '0')}:00.000Z-g`, text: stage4, at: Date.now() - (i + 2) * minute, pack: '' });
+    for (let i = 0; i < 6; ++i) games.push({ id: `2026-12-02T10:0${i}:00.000Z-empty`, text: title, at: Date.now() - minute, pack: '' });
+    games.push({ id: '2026-11-01T10:00:00.000Z-g-set-aside', text: stage4, at: Date.now() - 99 * minute, pack: '', setAside: true });
+    for (const game of games) await plant(page, game);
+    await page.reload({ waitUntil: 'load' });
+    await settled(page);
+    await kept(page);
+    await page.waitForFunction(async () => (await new Promise((resolve) => {
+      indexedDB.open('voldram-kept', 1).onsuccess = (e) => {
+        e.target.result.transaction('games').objectStore('games').count().onsuccess = (c) => resolve(c.target.result);
+      };
+    })) === 22, { timeout: 30000, polling: 100 }).catch(() => {});
+    const stored = (await storedGames(page)).map((g) => g.id).sort();
+    const own = await page.evaluate(() => Module.FS.readFile('/voldram.rec', { encoding: 'utf8' }));
+    const expected = games.slice(0, 20).map((g) => g.id).concat([games[29].id]).sort();
+    const others = stored.filter((i) => !expected.includes(i));
+    if (!expected.every((i) => stored.includes(i)) || others.length !== 1 || own.includes(' battle')) {
+      fail(`stored after pruning: ${JSON.stringify(stored)}`);
+    }
+    if (errors.length) fail(`the page reported errors:\n  ${errors.join('\n  ')}`);
+  } finally {
+    await browser.close();
+  }
+});
+
 // The page again, and again once the game asked for has sent it on to a new game.
 async function newGameAfter(page, action) {
   await Promise.all([page.waitForNavigation(), action()]);
