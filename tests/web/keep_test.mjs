@@ -119,6 +119,7 @@ test('a game into stage 2 whose renderer crashed goes on in a browser started ag
     if (!(await recording(page)).includes(' battle2.gif')) fail('stage 2 was not reached');
     await kept(page);
     const before = await canvasPixels(page);
+    const killedAt = await recording(page);
     const session = await page.target().createCDPSession();
     // The crash answers nothing: its page says it has crashed.
     const crashed = new Promise((done) => page.once('error', done));
@@ -138,12 +139,27 @@ test('a game into stage 2 whose renderer crashed goes on in a browser started ag
     ({ page, errors } = await openPage(browser, server.url));
     await settled(page);
     await offers(page, 2);
+    // Named by when it began, as the narration names it going on.
+    const began = killedAt.split('\n')[0].match(/ (\d\d:\d\d):\d\d/)[1];
+    const label = await page.$eval('#continue-game', (b) => b.textContent);
+    if (label !== `Continue: stage 2, ${began}`) fail(`Continue says '${label}'`);
     const listed = await listedGames(page);
     if (!listed.some((l) => l.endsWith('stage 2, not ended'))) fail(`the kept games listed: ${listed}`);
     const s = await goOnWithF5(page);
     if (s.ended) fail(`the continued game ended: ${JSON.stringify(s)}`);
     const difference = firstDifference(await canvasPixels(page), before);
     if (difference) fail(`the screen after continuing differs at ${difference}`);
+    // The live region says where the game goes on, then that screen as the
+    // runner says it, and nothing of the game before.
+    const screen = replaySnapshots(replay, pictures, `${killedAt}snap last\n`).words.last;
+    const expected = [`Going on with the game of ${began}, stage 2.`, ...screen];
+    await page.waitForFunction((n) => document.getElementById('narration').children.length >= n,
+      { timeout: 60000 }, expected.length);
+    const said = await page.evaluate(() =>
+      [...document.getElementById('narration').children].map((p) => p.textContent));
+    if (JSON.stringify(said) !== JSON.stringify(expected)) {
+      fail(`the live region going on:\n  ${said.join('\n  ')}\nnot:\n  ${expected.join('\n  ')}`);
+    }
     if (await bar(page)) fail(`going on, the bar says '${await bar(page)}'`);
     await commands(page, 3);
     await page.keyboard.down('Control');

@@ -102,10 +102,13 @@
   }
 
   const months = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
-  // "13:17" today, "2 Jan 13:17" another day.
-  function when(at) {
-    const d = new Date(at);
-    const time = String(d.getHours()).padStart(2, '0') + ':' + String(d.getMinutes()).padStart(2, '0');
+  const two = (n) => String(n).padStart(2, '0');
+  // When the game began, as its heading says it and the narration names
+  // it going on: "13:17" today, "2 Jan 13:17" another day.
+  function when(game) {
+    const made = /made (\d{4})-(\d\d)-(\d\d) (\d\d:\d\d)/.exec(game.text.slice(0, game.text.indexOf('\n')));
+    const d = made ? new Date(Number(made[1]), Number(made[2]) - 1, Number(made[3])) : new Date(Date.parse(game.id.slice(0, 24)) || 0);
+    const time = made ? made[4] : two(d.getHours()) + ':' + two(d.getMinutes());
     return d.toDateString() === new Date().toDateString() ? time : `${d.getDate()} ${months[d.getMonth()]} ${time}`;
   }
   const stageText = (said) => (said.stage === 0 ? 'before stage 1' : 'stage ' + said.stage);
@@ -242,7 +245,7 @@
     list.replaceChildren(...listed.map((g) => {
       const item = document.createElement('option');
       item.value = g.game.id;
-      item.textContent = when(playedAt(g.game)) + ': ' + stageText(g.said) + ', ' + g.said.how +
+      item.textContent = when(g.game) + ': ' + stageText(g.said) + ', ' + g.said.how +
         (g.game.pack ? ', picture pack ' + g.game.pack : '') +
         (g.game.setAside ? ' (set aside)' : '') + (g.elsewhere ? ' (played in another tab)' : '') +
         (g.otherPack ? ' (needs ' + packNeeded(g.game, pack) + ')' : '');
@@ -285,7 +288,7 @@
     // At the title, or once the game has ended; never in a game going on or watched.
     const between = goingOn === null && !watching && !page.inProgress();
     continueButton.hidden = !between || going === null;
-    if (going) continueButton.textContent = 'Continue: ' + stageText(going.said) + ', ' + when(playedAt(going.game));
+    if (going) continueButton.textContent = 'Continue: ' + stageText(going.said) + ', ' + when(going.game);
     const line = !between || page.ended ? ''
       : going ? `A game is kept: ${stageText(going.said)}. Press F5 or Continue to go on.` : otherPackLine;
     if (line === offerSaid) return;
@@ -402,7 +405,7 @@
         playedElsewhere();
       } else if (game.pack !== undefined && game.pack !== pack) {
         // Kept as it is, for a site with its pictures.
-        newGame(`The game of ${when(playedAt(game))} was played with ${packNeeded(game, pack)}: ` +
+        newGame(`The game of ${when(game)} was played with ${packNeeded(game, pack)}: ` +
           'it stays kept as it is (Save kept game saves it), and a new game begins.');
       } else {
         Module.FS.writeFile(keptFile, game.text);
