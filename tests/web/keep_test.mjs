@@ -426,7 +426,9 @@ test('two tabs: a game played in one is offered in no other; its address in a se
     const listed = await listedGames(second.page);
     if (listed.length !== 1 || !listed[0].endsWith('(played in another tab)')) fail(`the second tab lists ${listed}`);
     if (!(await second.page.$eval('#continue-game', (b) => b.hidden))) fail('the second tab offers the game played in the first');
-    if (await bar(second.page)) fail(`the second tab's bar says '${await bar(second.page)}'`);
+    if (await bar(second.page) !== 'A game is kept: stage 4, being played in another tab.') {
+      fail(`the second tab's bar says '${await bar(second.page)}'`);
+    }
 
     // The first tab's address, as a duplicated tab has it.
     await second.page.goto('about:blank');

@@ -179,21 +179,22 @@
     if (!persistence && navigator.storage && navigator.storage.persist) {
       persistence = navigator.storage.persist().catch(() => false);
     }
-    Promise.all([database, locked, sitePack]).then(([db, mine, pack]) => {
-      if (!mine) return;
+    writing = writing.then(() => Promise.all([database, locked, sitePack])).then(([db, mine, pack]) => {
+      if (!mine) return null;
       const t = db.transaction('games', 'readwrite', { durability: 'strict' });
       t.objectStore('games').put({ id, text, at: Date.now(), pack });
-      committed(t).then(() => {
+      return committed(t).then(() => {
         page.kept = text.length;
         keptAgain();
         prune().catch(() => {});
-      }, notKept);
-    }, notKept);
+      });
+    }).catch(notKept);
   };
+  // This tab's writes one after another, as the game made them.
+  let writing = Promise.resolve();
   function forget() {
     const text = lastText;
-    lastText = '';  // a page shown again from the browser's cache keeps it anew
-    remove([id]).then(() => { page.kept = text.length; }, () => {});
+    writing = writing.then(() => remove([id])).then(() => { page.kept = text.length; }, () => {});
   }
   // Left before a command line: nothing to go on with.
   window.addEventListener('pagehide', () => {
@@ -221,7 +222,7 @@
   // game offered to go on with.
   let listed = [];
   let offer = null;
-  let otherPackLine = '';
+  let waitingLine = '';
   const awaited = new Set();  // games whose tabs this tab waits for
   async function showGames() {
     const held = await heldGames();
@@ -263,11 +264,13 @@
       }
     }
     offer = listed.find((g) => g.goesOn) || null;
-    // With none to go on with here, a game of other pictures is named.
-    const waiting = listed.find((g) => !g.said.ended && !g.game.setAside && !g.elsewhere);
-    otherPackLine = !offer && waiting && waiting.otherPack
-      ? `A game is kept: ${stageText(waiting.said)}, played with ${packNeeded(waiting.game, pack)} now: ` +
-        'it stays kept, and goes on where the site has those pictures again.' : '';
+    // With none to go on with here, the newest unended game is named with
+    // what keeps it from going on.
+    const waiting = listed.find((g) => !g.said.ended && !g.game.setAside);
+    waitingLine = offer || !waiting ? ''
+      : waiting.elsewhere ? `A game is kept: ${stageText(waiting.said)}, being played in another tab.`
+        : `A game is kept: ${stageText(waiting.said)}, played with ${packNeeded(waiting.game, pack)} now: ` +
+          'it stays kept, and goes on where the site has those pictures again.';
     if (listed.some((g) => g.game.id === chosen)) list.value = chosen;
     else if (offer) list.value = offer.game.id;
     list.hidden = listed.length === 0;
@@ -290,7 +293,7 @@
     continueButton.hidden = !between || going === null;
     if (going) continueButton.textContent = 'Continue: ' + stageText(going.said) + ', ' + when(going.game);
     const line = !between || page.ended ? ''
-      : going ? `A game is kept: ${stageText(going.said)}. Press F5 or Continue to go on.` : otherPackLine;
+      : going ? `A game is kept: ${stageText(going.said)}. Press F5 or Continue to go on.` : waitingLine;
     if (line === offerSaid) return;
     if (offerSaid) page.unsay(offerSaid);
     offerSaid = line;
