@@ -147,10 +147,13 @@
   let letGo = () => {};
   const locked = navigator.locks
     ? new Promise((resolve) => {
-      navigator.locks.request(lockName(id), { ifAvailable: true }, (lock) => {
+      // The page this one replaced, or a tab that looked, may let it go a
+      // moment late.
+      const signal = typeof AbortSignal.timeout === 'function' ? AbortSignal.timeout(2000) : null;
+      navigator.locks.request(lockName(id), signal ? { signal } : { ifAvailable: true }, (lock) => {
         resolve(lock !== null);
         return lock ? new Promise((done) => { letGo = done; }) : null;
-      });
+      }).catch(() => resolve(false));
     })
     : Promise.resolve(true);
   window.addEventListener('pagehide', () => letGo());
