@@ -107,7 +107,8 @@
   // it going on: "13:17" today, "2 Jan 13:17" another day.
   function when(game) {
     const made = /made (\d{4})-(\d\d)-(\d\d) (\d\d:\d\d)/.exec(game.text.slice(0, game.text.indexOf('\n')));
-    const d = made ? new Date(Number(made[1]), Number(made[2]) - 1, Number(made[3])) : new Date(Date.parse(game.id.slice(0, 24)) || 0);
+    const d = made ? new Date(Number(made[1]), Number(made[2]) - 1, Number(made[3]))
+      : new Date(Date.parse(game.id.slice(0, 24)) || 0);
     const time = made ? made[4] : two(d.getHours()) + ':' + two(d.getMinutes());
     return d.toDateString() === new Date().toDateString() ? time : `${d.getDate()} ${months[d.getMonth()]} ${time}`;
   }
