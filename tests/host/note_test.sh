@@ -20,9 +20,10 @@ window_state() { look; echo "note: $("$tool" note "$window" | paste -sd'|')"; }
 shows_title() { "$tool" shows "$window" "$work/snaps/title.png"; }
 
 # The note's lines are broken at spaces, or inside a word longer than a
-# line: compared with the blanks left out.
+# line: compared with the blanks left out, with the text as the window's
+# font reads back (Cyrillic А as Latin A).
 squashed() { tr -d ' \n'; }
-note_says() { [ "$("$tool" note "$window" | squashed)" = "$(printf '%s' "$1" | squashed)" ]; }
+note_says() { [ "$("$tool" note "$window" | squashed)" = "$("$tool" reads-as "$1" | squashed)" ]; }
 no_note() { [ -z "$("$tool" note "$window")" ]; }
 # Any window of the game's, whatever its title's note.
 find_any_window() {
@@ -59,7 +60,9 @@ wait "$game_pid" || true
 game_pid=""
 
 echo "at 640x480, answered with a key that the game does not get"
-start_game "$fresh" "$work/small.err"
+shots="$work/Снимки Анны – Ωμέγα"
+mkdir "$shots"
+XDG_PICTURES_DIR=$shots start_game "$fresh" "$work/small.err"
 xdotool windowsize "$window" 640 480
 wait_for "640x480" 60 size_is 640 480
 wait_for "the warning again after the kill" 60 note_says "$warning"
@@ -69,15 +72,18 @@ wait_for "the warning gone" 60 no_note
 wait_for "the warning kept as given" 60 grep -qx "flashing-warning-shown=yes" "$settings"
 shows_title || fail "the key that answered the warning reached the game"
 
-echo "F9 and F12"
+echo "F9 and F12, into a folder of Cyrillic and Greek letters"
 xdotool key F9
 wait_for "F9's note" 60 note_says "reduced flashing on (F9)"
 wait_for "F9's note to pass" 60 no_note
-mkdir "$work/shots"
 xdotool key F12
 wait_for "the screenshot's line" 60 grep -q "^voldram: screenshot saved to " "$work/small.err"
 shot=$(sed -n 's/^voldram: screenshot saved to //p' "$work/small.err")
+[[ "$shot" == "$shots/voldram-"*.png ]] || fail "the screenshot's path: $shot"
 wait_for "F12's note" 60 note_says "screenshot saved to $shot"
+# The letters themselves, read back: not '?' nor codes.
+"$tool" note "$window" | grep -qF "$("$tool" reads-as "Снимки Анны")" ||
+  fail "F12's note: $("$tool" note "$window")"
 shows_title || fail "F9 or F12 reached the game"
 close_window
 

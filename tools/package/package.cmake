@@ -28,7 +28,8 @@ configure_file(${here}/changelog.in ${package_dir}/changelog @ONLY)
 
 install(FILES ${package_dir}/${VOLDRAM_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+# The game's licence, and that of the font its notes are drawn in (src/hosts/sdl).
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Without libpng there are no icon files to install; with it they must be there.
 if(PNG_FOUND)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "hosts/sdl/message_box.h"
+#include "hosts/sdl/own_box.h"
 
 namespace hosts::sdl {
 
@@ -73,6 +74,11 @@ void show_program_text(std::string_view text, bool error, std::string_view box_t
   // would end it unseen. Help and the checker's lines are asked for from one.
   if (error)
     show_error_box(cannot_start_title, without_program_name(box_text.empty() ? text : box_text));
+}
+
+// No dialog program or system font is asked for: a desktop may have none.
+bool show_system_box(BoxKind /*kind*/, std::string_view title, std::string_view text) {
+  return show_own_box(title, text);
 }
 
 std::filesystem::path installed_pictures(std::string_view from_bin) { return from_bin; }
