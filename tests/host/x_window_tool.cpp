@@ -1,5 +1,7 @@
 // x_window_tool: what the window tests ask of the X server about a window.
 //   x_window_tool close WINDOW      as a window manager's close button does
+//   x_window_tool frame WINDOW      "left top width height" of the window with the
+//                                   window manager's frame, on the screen
 //   x_window_tool hints WINDOW      "min_width min_height" the window asks the window manager for
 //   x_window_tool look WINDOW       "width height left top right bottom centre"
 //                                   (the box of non-black pixels, the centre's RRGGBB)
@@ -297,7 +299,7 @@ int mismatches(const Pixels& window, const Pixels& screen) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: x_window_tool close|hints|look|note|box WINDOW | shot|shows WINDOW FILE | "
+               "usage: x_window_tool close|frame|hints|look|note|box WINDOW | shot|shows WINDOW FILE | "
                "reads-as TEXT\n");
   return 2;
 }
@@ -315,6 +317,23 @@ int run(Display* x, int argc, char** argv) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(x, w, False, NoEventMask, &e);
     XSync(x, False);
+    return 0;
+  }
+  if (verb == "frame") {
+    // The window manager's frame: the window's ancestor that is the root's child.
+    Window at = w, root = 0, parent = 0;
+    for (;;) {
+      Window* children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(x, at, &root, &parent, &children, &count)) return 1;
+      if (children) XFree(children);
+      if (parent == root || parent == 0) break;
+      at = parent;
+    }
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x, at, &a)) return 1;
+    std::printf("%d %d %d %d\n", a.x, a.y, a.width + 2 * a.border_width,
+                a.height + 2 * a.border_width);
     return 0;
   }
   if (verb == "hints") {

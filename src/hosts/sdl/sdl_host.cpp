@@ -107,8 +107,26 @@ void SdlHost::pause(std::chrono::microseconds length) {
 
 void SdlHost::report(std::string_view line) {
   std::fprintf(stderr, "voldram: %.*s\n", static_cast<int>(line.size()), line.data());
-  const std::lock_guard guard(gate_.lock);
-  gate_.last_report = line;
+  {
+    const std::lock_guard guard(gate_.lock);
+    gate_.last_report = line;
+  }
+  // The screen says "File Not Found" alone: the player is told which file,
+  // and where it was looked for.
+  if (!line.ends_with(picture_not_found) || picture_folders_.empty()) return;
+  const std::string missing = "picture " +
+                              std::string(line.substr(0, line.size() - picture_not_found.size())) +
+                              " not found in " + picture_folders_;
+  if (narrated_) {
+    say_news();
+    std::fprintf(stdout, "%s.\n", missing.c_str());
+    std::fflush(stdout);
+  }
+  {
+    const std::lock_guard guard(gate_.lock);
+    gate_.note = missing;
+  }
+  request(WindowRequest::note);
 }
 
 void SdlHost::exit_process(int status) {

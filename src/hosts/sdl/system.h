@@ -72,6 +72,13 @@ enum class BoxKind { error, info };
 // shown. Asks nothing of VOLDRAM_NO_MESSAGE_BOX: message_box.h does.
 bool show_system_box(BoxKind kind, std::string_view title, std::string_view text);
 
+// True when standard output leads to a terminal, console, pipe or file:
+// somewhere --narrate's lines are read or kept.
+bool stdout_is_read();
+
+// How to hear --narrate's lines, after where they go.
+std::string_view narration_advice();
+
 // The text of --help, --version or a usage error: on standard output (or
 // standard error for an error), and where a program has no terminal, in a
 // message box as well, as `box_text` when that is given.

@@ -1,6 +1,7 @@
 #include "hosts/sdl/system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -65,6 +66,18 @@ long process_id() { return static_cast<long>(getpid()); }
 // A program started from a desktop menu has its standard error in a log, or
 // nowhere: only a terminal is seen.
 bool stderr_is_terminal() { return isatty(2) != 0; }
+
+// From a desktop menu standard output is the session's log, or nowhere; a
+// pipe, as to a speech program, is read.
+bool stdout_is_read() {
+  struct stat out {};
+  return isatty(1) != 0 || (fstat(1, &out) == 0 && S_ISFIFO(out.st_mode));
+}
+
+std::string_view narration_advice() {
+  return "To hear it, start the game from a terminal that a screen reader reads (Orca), or pipe "
+         "it to a speech program: voldram --narrate | espeak-ng";
+}
 
 void show_program_text(std::string_view text, bool error, std::string_view box_text) {
   std::FILE* out = error ? stderr : stdout;

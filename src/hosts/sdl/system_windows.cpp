@@ -97,6 +97,25 @@ bool stderr_is_terminal() {
   }
 }
 
+// A GUI program started by double-click or from the Start menu has no
+// standard output; one started with it redirected has a file or a pipe.
+bool stdout_is_read() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
+  DWORD mode = 0;
+  switch (GetFileType(out)) {
+    case FILE_TYPE_DISK:
+    case FILE_TYPE_PIPE: return true;
+    case FILE_TYPE_CHAR: return GetConsoleMode(out, &mode) != 0;
+    default: return false;
+  }
+}
+
+std::string_view narration_advice() {
+  return "To hear it, start the game from a command prompt that a screen reader reads (NVDA, "
+         "Narrator), through a pipe: voldram.exe --narrate | more";
+}
+
 void show_program_text(std::string_view text, bool error, std::string_view box_text) {
   std::FILE* out = error ? stderr : stdout;
   std::fwrite(text.data(), 1, text.size(), out);

@@ -287,6 +287,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   host.bind(kept.inbox());
   kept.bind(*machine);
   if (start.narrate) host.narrate(machine->console);
+  host.look_for_pictures_in(start.picture_folders);
   const PressSink game_sink([&kept](const KeyPress& p) { kept.hold(p); });
   // The offer is named in the title and over the picture, where a full
   // screen has no title; it stands until the player plays on in this game.
@@ -422,6 +423,15 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
                 SDL_HideWindow(w.window);
                 w.shown = false;
                 break;
+              case WindowRequest::note: {
+                std::string note;
+                {
+                  const std::lock_guard guard(gate.lock);
+                  note = gate.note;
+                }
+                tell(w, note, warning_note_length);
+                break;
+              }
               case WindowRequest::exit: {
                 int status = 0;
                 {

@@ -45,6 +45,7 @@ struct WindowStart {
   std::function<void()> held_note_seen;     // after the key that ended the held note
   bool notes = true;                        // notes over the picture, not only in the title
   std::function<void(bool)> calm_switched;  // after F9, with the new setting
+  std::string picture_folders;              // where pictures are looked for, to name a missing one
   KeptStart kept;
 };
 
