@@ -87,6 +87,22 @@ wait_for "F12's note" 60 note_says "screenshot saved to $shot"
 shows_title || fail "F9 or F12 reached the game"
 close_window
 
+echo "a missing picture: named with the folder looked in, over the picture and in the narration"
+missing="$work/Картинки без титула"
+mkdir "$missing"
+cp "$pictures"/*.gif "$missing/"
+rm "$missing/intro1.gif"
+(cd "$work" && XDG_CONFIG_HOME=$fresh exec "$voldram" --narrate --pictures "$missing" \
+  >"$work/missing.out" 2>"$work/missing.err") &
+game_pid=$!
+wait_for "the window" 120 find_any_window
+wait_for "the missing picture's note" 60 note_says "picture intro1.gif not found in $missing"
+wait_for "the missing picture's narrated line" 60 \
+  grep -qxF "picture intro1.gif not found in $missing." "$work/missing.out"
+grep -qx "voldram: intro1.gif: File Not Found" "$work/missing.err" ||
+  fail "the report line: $(cat "$work/missing.err")"
+close_window
+
 echo "started again: reduced flashing said, no warning; --no-notes: the title alone"
 start_game "$fresh" "$work/again.err"
 wait_for "reduced flashing at start" 60 note_says "reduced flashing on (F9)"

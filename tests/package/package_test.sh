@@ -110,7 +110,7 @@ LIST
   [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
   [ "$(field Section)" = games ] || fail "Section: $(field Section)"
   [[ "$(field Depends)" =~ (^|, )libsdl2-2\.0-0\ \(\>=\ [0-9.]+\)(,|$) ]] || fail "Depends: $(field Depends)"
-  [ "$(field Recommends)" = "zenity | xfonts-base" ] || fail "Recommends: $(field Recommends)"
+  [ -z "$(field Recommends)" ] || fail "Recommends: $(field Recommends)"
   [[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(field Maintainer)"
   [ "$(field Description | wc -l)" -gt 3 ] || fail "Description: $(field Description)"
   # The game has no web site: none is named, in the control fields or the files.

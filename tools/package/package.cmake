@@ -71,11 +71,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The dependencies are read from the program by dpkg-shlibdeps (SDL2's library).
+# The dependencies are read from the program by dpkg-shlibdeps (SDL2's
+# library). Its message boxes are its own, in its own font: it recommends nothing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The boxes a failure shows when the game has no terminal: SDL asks the
-# desktop's dialog program first, and its own X11 box draws its text only
-# with the X core fonts.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "zenity | xfonts-base")
 include(CPack)
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/package ${CMAKE_BINARY_DIR}/tests/package)
