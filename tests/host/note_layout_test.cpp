@@ -35,7 +35,8 @@ TEST(Note, LayoutFitsKeepsEveryCharacterAndCoversWholeRows) {
   const Size outputs[] = {{640, 480}, {1024, 600}, {1280, 1024}, {1920, 1080}, {3840, 2160}};
   for (const Size& output : outputs) {
     const SDL_Rect place = letterbox(output);
-    for (const std::string& text : {std::string(flashing_held_note), long_path, std::string("F9")}) {
+    for (const std::string& text :
+         {std::string(flashing_held_note), long_path, std::string("F9")}) {
       const NoteLayout layout = note_layout(output, text);
       const std::string where = std::to_string(output.width) + "x" + std::to_string(output.height);
       EXPECT_EQ(layout.box.x, 0) << where;
@@ -100,8 +101,7 @@ TEST(OwnBox, FitsTheSmallScreenAndKeepsEveryCharacter) {
       "not one of the game's. Unpack or install the game again (or put the picture pack right, "
       "if one is in use), or run voldram --check-pictures FOLDER to see which of a folder's "
       "pictures the game can read.",
-      long_path + long_path + long_path,
-      "F9"};
+      long_path + long_path + long_path, "F9"};
   const Size screens[] = {box_screen, {1920, 1080}, {800, 600}};
   for (const Size& screen : screens) {
     for (const std::string& text : texts) {

@@ -25,10 +25,10 @@ TEST(TextFont, ShownTextSaysWhatTheFontLacks) {
       {"two\nlines", "two\nlines"},
       {"\x01\x7f", "U+0001U+007F"},
       {"\xff", "\\xFF"},
-      {"cut \xd0", "cut \\xD0"},                  // a sequence cut short
-      {"\xd0z", "\\xD0z"},                        // a lead byte without its follower
-      {"\xc0\xaf", "\\xC0\\xAF"},                 // an overlong '/'
-      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},        // a surrogate
+      {"cut \xd0", "cut \\xD0"},                     // a sequence cut short
+      {"\xd0z", "\\xD0z"},                           // a lead byte without its follower
+      {"\xc0\xaf", "\\xC0\\xAF"},                    // an overlong '/'
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},           // a surrogate
       {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
       {"\xe4\xb8", "\\xE4\\xB8"},
   };
@@ -40,8 +40,9 @@ TEST(TextFont, ShownTextSaysWhatTheFontLacks) {
   // A player's name and folders in the scripts the font holds, as they are.
   for (const std::string_view text :
        {"C:\\users\\\xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0\\Pictures", "\xc5\x81\xc3\xb3\x64\xc5\xba",
-        "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1", "caf\xc3\xa9 \xc2\xa3 \xe2\x82\xac \xe2\x80\x94",
-        "\xd2\x91\xd1\x97 \xd3\x98", "\xe2\x84\x96 \xc3\xbf"}) {
+        "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1",
+        "caf\xc3\xa9 \xc2\xa3 \xe2\x82\xac \xe2\x80\x94", "\xd2\x91\xd1\x97 \xd3\x98",
+        "\xe2\x84\x96 \xc3\xbf"}) {
     EXPECT_EQ(shown(text), text);
   }
   EXPECT_EQ(shown("\xc2\xad"), "U+00AD");  // Unifont's box for a soft hyphen is no letter
@@ -53,8 +54,8 @@ TEST(TextFont, CoversLatinGreekCyrillic) {
   if (!unifont()) GTEST_SKIP() << "built without GNU Unifont: ASCII alone";
   const struct {
     char32_t from, to;
-  } blocks[] = {{0x20, 0x7E}, {0xA0, 0xAC}, {0xAE, 0x17F}, {0x384, 0x38A}, {0x38E, 0x3A1},
-                {0x3A3, 0x3CE}, {0x400, 0x482}, {0x48A, 0x4FF}};
+  } blocks[] = {{0x20, 0x7E},   {0xA0, 0xAC},   {0xAE, 0x17F},  {0x384, 0x38A},
+                {0x38E, 0x3A1}, {0x3A3, 0x3CE}, {0x400, 0x482}, {0x48A, 0x4FF}};
   for (const auto& b : blocks) {
     for (char32_t c = b.from; c <= b.to; ++c) {
       EXPECT_NE(find_text_glyph(c), nullptr) << std::hex << static_cast<unsigned>(c);

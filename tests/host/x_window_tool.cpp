@@ -22,10 +22,10 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -204,7 +204,9 @@ Line read_cells(const Pixels& p, int left, int top, int right, int dot,
 // cell is tried, and the reading that knows the most glyphs is taken.
 std::vector<std::string> read_text(const Pixels& p, const SDL_Rect& area, int dot, int pitch,
                                    const std::function<bool(unsigned)>& ink) {
-  const auto inked = [&](int x, int y) { return ink(p.rgb[static_cast<std::size_t>(y) * p.width + x]); };
+  const auto inked = [&](int x, int y) {
+    return ink(p.rgb[static_cast<std::size_t>(y) * p.width + x]);
+  };
   int first = -1;
   for (int y = area.y; y < area.y + area.h && first < 0; ++y) {
     for (int x = area.x; x < area.x + area.w; ++x) {
@@ -298,9 +300,10 @@ int mismatches(const Pixels& window, const Pixels& screen) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: x_window_tool close|frame|hints|look|note|box WINDOW | shot|shows WINDOW FILE | "
-               "reads-as TEXT\n");
+  std::fprintf(
+      stderr,
+      "usage: x_window_tool close|frame|hints|look|note|box WINDOW | shot|shows WINDOW FILE | "
+      "reads-as TEXT\n");
   return 2;
 }
 

@@ -65,7 +65,7 @@ NoteLayout note_layout(Size output, std::string_view text) {
   const int dot = layout.scale;
   const int height = text_font_height();
   layout.line_height = height + height / 8;
-  const int padding = height / 4;  // dots, above and below the text
+  const int padding = height / 4;        // dots, above and below the text
   const int margin = text_font_columns;  // dots, from the output's sides
   layout.columns =
       std::clamp((output.width / dot - 2 * margin) / text_font_columns, 1, widest_line);

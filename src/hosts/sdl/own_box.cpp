@@ -178,9 +178,8 @@ bool run_box(std::string_view title, std::string_view text) {
   box.layout = box_layout(Size{usable.w, usable.h}, text);
   const BoxLayout& b = box.layout;
   const std::string shown_title(title);
-  box.window = SDL_CreateWindow(shown_title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, b.window.width, b.window.height,
-                                SDL_WINDOW_HIDDEN);
+  box.window = SDL_CreateWindow(shown_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                b.window.width, b.window.height, SDL_WINDOW_HIDDEN);
   if (box.window) box.renderer = SDL_CreateRenderer(box.window, -1, SDL_RENDERER_SOFTWARE);
   if (box.renderer) {
     box.texture = SDL_CreateTexture(box.renderer, SDL_PIXELFORMAT_ARGB8888,

@@ -26,9 +26,9 @@ inline constexpr std::uint32_t box_button = 0x2A5DB0;
 inline constexpr std::uint32_t box_button_ink = 0xFFFFFF;
 
 struct BoxLayout {
-  Size window;      // the box's inside, without the window manager's frame
-  int scale = 1;    // each of the font's dots this many pixels square
-  int line_height;  // pixels from a line's top to the next's
+  Size window;                        // the box's inside, without the window manager's frame
+  int scale = 1;                      // each of the font's dots this many pixels square
+  int line_height = 0;                // pixels from a line's top to the next's
   std::vector<std::u32string> lines;  // the whole text, broken
   int shown_lines = 0;                // as many as the box shows at once
   SDL_Point text{};                   // the first line's top left
