@@ -35,7 +35,7 @@ start() { # OUT ERR ARGS...
   game_pid=$!
 }
 find_box() { # TITLE
-  kill -0 "$game_pid" 2>/dev/null || fail "the program ended with no box: $(cat "$work/err")"
+  kill -0 "$game_pid" 2>/dev/null || fail "the program ended with no box: $(cat "$work/game.err")"
   window=$(xdotool search --onlyvisible --name "^$1\$" | head -1) && [ -n "$window" ]
 }
 # The box's text, read back, begins with TEXT as the font reads it back.
@@ -87,7 +87,7 @@ echo "each failure: its status, its line, and the same in a box that fits"
 first=true
 while IFS='|' read -r args want line; do
   read -ra words <<<"$args"
-  start "$work/out" "$work/err" "${words[@]}"
+  start "$work/out" "$work/game.err" "${words[@]}"
   wait_for "the box for $args" 120 find_box "Voldram cannot start"
   wait_for "the box's text for $args" 60 box_begins "${line#voldram: }"
   box_fits
@@ -99,7 +99,7 @@ while IFS='|' read -r args want line; do
   close_box
   wait_for_exit 60
   ended_with "$want" "$args"
-  [ "$(head -1 "$work/err")" = "$line" ] || fail "$args: the line: $(cat "$work/err")"
+  [ "$(head -1 "$work/game.err")" = "$line" ] || fail "$args: the line: $(cat "$work/game.err")"
 done <<CASES
 --frobnicate|2|voldram: unknown option '--frobnicate'
 --pack $work/none|2|voldram: --pack: no folder $work/none
@@ -116,7 +116,7 @@ $work/recs/Запись/нет.rec|2|voldram: "$work/recs/Запись/нет.re
 CASES
 
 echo "the usage after a bad option, whole"
-start "$work/out" "$work/err" --frobnicate
+start "$work/out" "$work/game.err" --frobnicate
 wait_for "the usage's box" 120 find_box "Voldram cannot start"
 wait_for "the usage in the box" 60 box_begins "unknown option '--frobnicate'
 $(VOLDRAM_NO_MESSAGE_BOX=1 "$voldram" --help | sed -n '1,2p')"
@@ -127,14 +127,14 @@ wait_for_exit 60
 ended_with 2 "the usage's box"
 
 echo "junk, and a folder that cannot be written"
-start "$work/out" "$work/err" --replay "$work/recs/junk.rec"
+start "$work/out" "$work/game.err" --replay "$work/recs/junk.rec"
 wait_for "the box for junk" 120 find_box "Voldram cannot start"
 wait_for "the junk's line in the box" 60 box_begins "\"$work/recs/junk.rec\": line 1: "
 close_box
 wait_for_exit 60
 ended_with 2 "junk"
 if [ "$(id -u)" -ne 0 ]; then
-  start "$work/out" "$work/err" --record "$work/locked/game.rec"
+  start "$work/out" "$work/game.err" --record "$work/locked/game.rec"
   wait_for "the box for a locked folder" 120 find_box "Voldram cannot start"
   wait_for "the locked folder's line" 60 box_begins "cannot write the recording $work/locked/game.rec: Permission denied"
   close_box
@@ -145,7 +145,7 @@ fi
 echo "what stays an unknown option: a folder, a word, two of them"
 for args in "$work/recs" "nothing-here" "$work/recs/empty.rec $work/recs/junk.rec"; do
   read -ra words <<<"$args"
-  start "$work/out" "$work/err" "${words[@]}"
+  start "$work/out" "$work/game.err" "${words[@]}"
   wait_for "the box for $args" 120 find_box "Voldram cannot start"
   wait_for "the line in the box for $args" 60 box_begins "unknown option '${words[0]}'"
   close_box
@@ -154,7 +154,7 @@ for args in "$work/recs" "nothing-here" "$work/recs/empty.rec $work/recs/junk.re
 done
 
 echo "--narrate with no one reading: a box says where the lines go, then the game"
-start "$work/narrated" "$work/err" --narrate
+start "$work/narrated" "$work/game.err" --narrate
 wait_for "the narration's box" 120 find_box "Voldram: narration"
 wait_for "the narration's box's text" 60 box_begins "The narration goes to standard output, which nothing reads when the game is started from a menu. To hear it, start the game from a terminal"
 box_fits
@@ -165,7 +165,7 @@ wait_for_exit 60
 ended_with 0 "the narrated game"
 # Through a pipe, as to a speech program: no box, the game at once.
 (cd "$pictures" && exec env -u VOLDRAM_NO_MESSAGE_BOX PATH="$programs" "$voldram" --narrate \
-  </dev/null 2>"$work/err" | cat >"$work/piped") &
+  </dev/null 2>"$work/game.err" | cat >"$work/piped") &
 game_pid=$!
 wait_for "the piped narration's game" 120 find_window
 [ "$(xdotool getwindowname "$window")" != "Voldram: narration" ] || fail "a narration box with a pipe"
@@ -185,10 +185,10 @@ fi
 for boxes in "VOLDRAM_NO_MESSAGE_BOX=1" "-u DISPLAY"; do
   status=0
   # shellcheck disable=SC2086
-  timeout 60 env $boxes PATH="$programs" "$voldram" --frobnicate </dev/null >/dev/null 2>"$work/err" ||
+  timeout 60 env $boxes PATH="$programs" "$voldram" --frobnicate </dev/null >/dev/null 2>"$work/game.err" ||
     status=$?
-  [ "$status" -eq 2 ] && [ "$(head -1 "$work/err")" = "voldram: unknown option '--frobnicate'" ] ||
-    fail "$boxes: status $status: $(cat "$work/err")"
+  [ "$status" -eq 2 ] && [ "$(head -1 "$work/game.err")" = "voldram: unknown option '--frobnicate'" ] ||
+    fail "$boxes: status $status: $(cat "$work/game.err")"
 done
 
 echo "boxes test passed"

@@ -17,6 +17,7 @@ constexpr Size frame_room{64, 96};   // the window manager's frame and a little 
 constexpr Size button_size{96, 32};  // pixels
 constexpr std::string_view ok_label = "OK";
 constexpr std::string_view more_label = "more: Down, Page Down";
+constexpr Uint32 box_poll_ms = 10;
 
 }  // namespace
 
@@ -111,7 +112,9 @@ void scroll(Box& box, int lines) {
 }
 
 // True once the player has closed the box; `keep` gathers the events that
-// are not the box's, for the game's window after it.
+// the game's window's loop is waiting for (its window's, the game thread's
+// requests, the end), which come again after the box. The keys and the
+// mouse meant for the game's window meanwhile are dropped.
 bool box_event(Box& box, const SDL_Event& e, std::vector<SDL_Event>& keep) {
   const Uint32 id = SDL_GetWindowID(box.window);
   const int page = std::max(1, box.layout.shown_lines - 1);
@@ -152,12 +155,10 @@ bool box_event(Box& box, const SDL_Event& e, std::vector<SDL_Event>& keep) {
       const SDL_Point at{e.button.x, e.button.y};
       return SDL_PointInRect(&at, &box.layout.button) == SDL_TRUE;
     }
-    case SDL_KEYUP:
-    case SDL_TEXTINPUT:
-    case SDL_TEXTEDITING:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN: return false;
-    default: keep.push_back(e); return false;
+    default:
+      // The game thread's requests to the game's window.
+      if (e.type >= SDL_USEREVENT) keep.push_back(e);
+      return false;
   }
 }
 
@@ -167,7 +168,7 @@ void close_box(Box& box) {
   if (box.window) SDL_DestroyWindow(box.window);
 }
 
-bool run_box(std::string_view title, std::string_view text) {
+bool run_box(std::string_view title, std::string_view text, std::vector<SDL_Event>& keep) {
   // A driver that shows nothing would leave a box no one can close.
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver != nullptr ? driver : "";
@@ -194,13 +195,19 @@ bool run_box(std::string_view title, std::string_view text) {
   SDL_ShowWindow(box.window);
   SDL_RaiseWindow(box.window);
   draw_box(box);
-  std::vector<SDL_Event> keep;
+  // Polled, not waited for: SDL's X11 wait has another thread's event wake
+  // it by a message sent to a window, which may be this one as it is
+  // destroyed, and the X error that follows ends the process.
   SDL_Event e;
   bool closed = false;
-  while (!closed && SDL_WaitEvent(&e) != 0) closed = box_event(box, e, keep);
+  while (!closed) {
+    if (SDL_PollEvent(&e) == 0) {
+      SDL_Delay(box_poll_ms);
+      continue;
+    }
+    closed = box_event(box, e, keep);
+  }
   close_box(box);
-  // The game's window's requests and its quit, for its own loop.
-  for (SDL_Event& k : keep) SDL_PushEvent(&k);
   return true;
 }
 
@@ -213,8 +220,14 @@ bool show_own_box(std::string_view title, std::string_view text) {
     const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   }
-  const bool shown = run_box(title, text);
-  if (started_here) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  std::vector<SDL_Event> keep;
+  const bool shown = run_box(title, text, keep);
+  if (started_here) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  } else {
+    // For the game's window's own loop.
+    for (SDL_Event& k : keep) SDL_PushEvent(&k);
+  }
   return shown;
 }
 
