@@ -120,8 +120,14 @@ start "$work/out" "$work/game.err" --frobnicate
 wait_for "the usage's box" 120 find_box "Voldram cannot start"
 wait_for "the usage in the box" 60 box_begins "unknown option '--frobnicate'
 $(VOLDRAM_NO_MESSAGE_BOX=1 "$voldram" --help | sed -n '1,2p')"
-"$tool" box "$window" | grep -qF -- "--games: list the games kept, and exit" ||
-  fail "the usage's last option: $("$tool" box "$window")"
+# All of it at once; where the build's font takes more lines than the box
+# has (no Unifont), End scrolls to the rest.
+last_option() { "$tool" box "$window" | grep -qF -- "--games: list the games kept, and exit"; }
+if ! last_option; then
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  xdotool key End
+  wait_for "the usage's last option" 60 last_option
+fi
 close_box
 wait_for_exit 60
 ended_with 2 "the usage's box"

@@ -81,8 +81,8 @@ wait_for "the screenshot's line" 60 grep -q "^voldram: screenshot saved to " "$w
 shot=$(sed -n 's/^voldram: screenshot saved to //p' "$work/small.err")
 [[ "$shot" == "$shots/voldram-"*.png ]] || fail "the screenshot's path: $shot"
 wait_for "F12's note" 60 note_says "screenshot saved to $shot"
-# The letters themselves, read back: not '?' nor codes.
-"$tool" note "$window" | grep -qF "$("$tool" reads-as "Снимки Анны")" ||
+# The letters themselves, read back: not '?' (nor, with GNU Unifont, codes).
+"$tool" note "$window" | squashed | grep -qF "$("$tool" reads-as "Снимки Анны" | squashed)" ||
   fail "F12's note: $("$tool" note "$window")"
 shows_title || fail "F9 or F12 reached the game"
 close_window
