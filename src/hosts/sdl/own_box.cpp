@@ -83,7 +83,7 @@ void draw_box(Box& box) {
   const BoxLayout& b = box.layout;
   std::fill(box.pixels.begin(), box.pixels.end(), 0xFF000000u | box_paper);
   for (int i = 0; i < b.shown_lines; ++i) {
-    const auto at = static_cast<std::size_t>(box.first + i);
+    const std::size_t at = static_cast<std::size_t>(box.first) + static_cast<std::size_t>(i);
     if (at >= b.lines.size()) break;
     draw_line(box, b.text.x, b.text.y + i * b.line_height, b.lines[at], box_ink);
   }

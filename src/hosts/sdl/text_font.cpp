@@ -71,11 +71,9 @@ std::u32string shown_text(std::string_view utf8) {
       continue;
     }
     at += length;
-    if (code == U'\n') {
-      shown += code;
-    } else if (code == U'\t') {
+    if (code == U'\t') {
       shown += U' ';
-    } else if (find_text_glyph(code) != nullptr) {
+    } else if (code == U'\n' || find_text_glyph(code) != nullptr) {
       shown += code;
     } else {
       std::snprintf(code_text.data(), code_text.size(), "U+%04X", static_cast<unsigned>(code));
