@@ -72,8 +72,10 @@ enum class BoxKind { error, info };
 // shown. Asks nothing of VOLDRAM_NO_MESSAGE_BOX: message_box.h does.
 bool show_system_box(BoxKind kind, std::string_view title, std::string_view text);
 
-// True when standard output leads to a terminal, console, pipe or file:
-// somewhere --narrate's lines are read or kept.
+// True when standard output leads where --narrate's lines are read: a
+// terminal or a pipe (a speech program); on Windows also a file, as a GUI
+// program's output is only ever one when the player redirected it. On
+// Linux a file is not counted: a desktop session's log is one.
 bool stdout_is_read();
 
 // How to hear --narrate's lines, after where they go.
