@@ -105,7 +105,7 @@ game_pid=$!
 wait_for "the window" 120 find_any_window
 wait_for "the missing picture's note" 60 note_says "picture intro1.gif not found in $missing"
 wait_for "the missing picture's narrated line" 60 \
-  grep -qxF "picture intro1.gif not found in $missing." "$work/missing.out"
+  grep -qxF "Picture intro1.gif not found in $missing." "$work/missing.out"
 grep -qx "voldram: intro1.gif: File Not Found" "$work/missing.err" ||
   fail "the report line: $(cat "$work/missing.err")"
 close_window

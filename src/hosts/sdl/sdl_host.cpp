@@ -117,11 +117,8 @@ void SdlHost::report(std::string_view line) {
   const std::string missing = "picture " +
                               std::string(line.substr(0, line.size() - picture_not_found.size())) +
                               " not found in " + picture_folders_;
-  if (narrated_) {
-    say_news();
-    std::fprintf(stdout, "%s.\n", missing.c_str());
-    std::fflush(stdout);
-  }
+  // Said after the screen, as the game next waits for a key.
+  if (narrated_) game::narrate_note(narration_, "P" + missing.substr(1) + ".");
   {
     const std::lock_guard guard(gate_.lock);
     gate_.note = missing;
