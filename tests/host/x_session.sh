@@ -58,6 +58,7 @@ echo "flashing-warning-shown=yes" >"$XDG_CONFIG_HOME/voldram/settings.ini"
 # The games played are kept here, not in the player's own folder.
 export XDG_STATE_HOME=$work/state
 export TSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/tsan.supp ${TSAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/lsan.supp ${LSAN_OPTIONS:-}"
 
 # Polls `command` until it succeeds, for at most `seconds`.
 wait_for() {

@@ -5,6 +5,7 @@
 
 #include "hosts/sdl/system.h"
 #include "hosts/sdl/text_font.h"
+#include "hosts/sdl/window.h"
 #include "hosts/sdl/window_icon.h"
 
 namespace hosts::sdl {
@@ -216,16 +217,18 @@ bool run_box(std::string_view title, std::string_view text, std::vector<SDL_Even
 bool show_own_box(std::string_view title, std::string_view text) {
   const bool started_here = SDL_WasInit(SDL_INIT_VIDEO) == 0;
   if (started_here) {
+    set_window_class();
     // The Wayland library complains on standard error when it finds no session.
     const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Left started: the game's window may follow, and the process ends
+    // soon either way (SDL shut down here would leave the system's
+    // libraries' memory unreachable, which the leak checker counts).
   }
   std::vector<SDL_Event> keep;
   const bool shown = run_box(title, text, keep);
-  if (started_here) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  } else {
-    // For the game's window's own loop.
+  // For the game's window's own loop, when there is one.
+  if (!started_here) {
     for (SDL_Event& k : keep) SDL_PushEvent(&k);
   }
   return shown;

@@ -216,12 +216,16 @@ void toggle_fullscreen(Window& w) {
 
 }  // namespace
 
-void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks,
-                     const WindowStart& start) {
-  // The class the desktop entry names, whatever the program's file is called;
-  // one set by the player stays.
+// The class the desktop entry names, whatever the program's file is called;
+// one set by the player stays.
+void set_window_class() {
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", VOLDRAM_WM_CLASS, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", VOLDRAM_WM_CLASS, 0);
+}
+
+void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks,
+                     const WindowStart& start) {
+  set_window_class();
   bool started = false;
   {
     // The Wayland library complains on standard error when it finds no

@@ -53,6 +53,10 @@ struct WindowStart {
 inline constexpr int minimum_width = 640;
 inline constexpr int minimum_height = 480;
 
+// Names the windows' class for the desktop (X11's WM_CLASS, Wayland's app
+// id): before SDL's video starts.
+void set_window_class();
+
 // Never returns: the process ends with the game's exit status, with 0 when
 // the window is closed, and with 1 (after one line on standard error) when
 // no window can be opened, SDL's offscreen or dummy driver included unless
