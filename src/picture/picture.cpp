@@ -97,9 +97,9 @@ void skip_extension(PictureSession& s) {
   const std::uint8_t label = read_byte(s);
   for (bool first = true;; first = false) {
     const std::uint8_t size = read_byte(s);
-    read_block(s, s.decoding.block_bytes.data(), size);
+    read_block(s, s.block_bytes.data(), size);
     if (size == 0) return;
-    if (first && s.notes) note_extension(*s.notes, label, s.decoding.block_bytes.data(), size);
+    if (first && s.notes) note_extension(*s.notes, label, s.block_bytes.data(), size);
   }
 }
 

@@ -19,6 +19,18 @@ inline constexpr std::uint32_t string_length_mask = (1U << string_length_bits) -
 // Above any row's length; a chain of 4096 links more stays below 2^20.
 inline constexpr std::uint32_t string_length_unknown = 1U << 19;
 
+// Where the stream may have grown to when a code begins; a longer image
+// starts its stream again from 0.
+inline constexpr std::uint32_t stream_limit = 1U << 16;
+// The longest string a code can put: a chain as deep as the stack and its
+// first pixel.
+inline constexpr std::uint32_t longest_string = lzw_table_size + 1;
+// The copies of strings move 8 bytes at a time and may write this far past
+// a string's end, where the next string goes.
+inline constexpr std::uint32_t copy_overrun = 8;
+// Of a code's string, no place in this image's stream to copy it from.
+inline constexpr std::uint32_t no_origin = 0xFFFFFFFFU;
+
 // The decoder's tables: made with every entry 0 at the start of a call,
 // shared by all its images, released when it returns.
 struct LzwTables {
@@ -31,6 +43,12 @@ struct LzwTables {
   // image after the last clear, each below the code it comes from), as only
   // malformed data makes; the clear and end codes have such a length too.
   std::array<std::uint32_t, lzw_table_size> string_info;
+  // Of each table code with a sound chain, where in the stream its string
+  // was written before, or no_origin.
+  std::array<std::uint32_t, lzw_table_size> origin;
+  // The image's pixels in the order the codes give them, before they go
+  // to the screen a row at a time.
+  std::array<std::uint8_t, stream_limit + longest_string + copy_overrun> stream;
 };
 
 // One image's placement and coding, as the image descriptor gives it.
@@ -47,8 +65,9 @@ struct ImageDescriptor {
   std::uint8_t min_code_size = 0;  // 0 to 255 as read; above 11 cannot be decoded
 };
 
-// The values of one image's decoding, set when decode_image begins.
+// The state of one image's decoding, set when decode_image begins.
 struct ImageDecoding {
+  // The codes.
   std::uint32_t clear_code = 0;
   std::uint32_t end_code = 0;
   std::uint32_t first_free = 0;   // the lowest table code
@@ -59,15 +78,27 @@ struct ImageDecoding {
   // sub-block and not yet used, lowest first.
   std::uint64_t bit_buffer = 0;
   std::uint32_t bits_held = 0;
-  std::array<std::uint8_t, 255> block_bytes{};  // the data sub-block being read
-  std::uint32_t block_length = 0;               // its size byte
-  std::uint32_t block_pos = 0;                  // index of the next byte to take
-  // The raster cursor.
-  std::int32_t x = 0;          // screen column of the next pixel
-  std::int32_t y = 0;          // screen row of the next pixel, held below 2^20
-  std::uint32_t row_base = 0;  // 320 · y
+  std::uint32_t block_length = 0;  // the size byte of the sub-block in block_bytes
+  std::uint32_t block_pos = 0;     // index of its next byte to take
+  // The code before: its value, its string_info, and where its string
+  // begins in the stream (no_origin when it may not be copied from there).
+  std::uint32_t old_code = 0;
+  std::uint32_t old_info = 0;
+  std::uint32_t old_origin = no_origin;
+  // The stream: pixels written, pixels put on the screen, and the count at
+  // which the next row ends or the stream must start again.
+  std::uint32_t written = 0;
+  std::uint32_t shown = 0;
+  std::uint32_t next_event = 0;
+  // The raster cursor, at the pixel `shown`.
+  std::int32_t x = 0;          // screen column
+  std::int32_t y = 0;          // screen row, held below 2^20
   std::uint32_t pass = 1;      // interlace pass, 1 to 4
   std::uint32_t row_step = 8;  // rows advanced at a row's end when interlaced
+  // Columns below this are on the screen; 0 when none is, or the image
+  // has no pixel.
+  std::int32_t clipped_right = 0;
+  bool has_pixels = false;  // width 0 has none: its rows never end
 };
 
 // Everything one show_picture call works on; made fresh at each call.
@@ -84,6 +115,7 @@ struct PictureSession {
   std::uint16_t old_code = 0;
   std::uint16_t first_char = 0;
   ImageDecoding decoding;
+  std::array<std::uint8_t, 255> block_bytes{};  // the data sub-block being read
   PictureNotes* notes = nullptr;  // the checker's record of the call; none in play
 };
 
