@@ -96,62 +96,70 @@ void pause_for_frame(Machine& m, float frame_delay) {
 // ---- The raster: the stream onto the screen.
 
 // A row has ended: the next row, or the next interlace pass.
-void end_row(Machine& m, ImageDecoding& d, const ImageDescriptor& image) {
-  if (d.y < platform::screen_height && d.clipped_right > 0) m.host.pause(row_pace);
+void end_row(Machine& m, Raster& r, const ImageDescriptor& image) {
+  if (r.y < platform::screen_height && r.clipped_right > 0) m.host.pause(row_pace);
   if (!image.interlaced) {
-    d.y += 1;
+    r.y += 1;
   } else {
-    d.y += static_cast<std::int32_t>(d.row_step);
-    while (d.y >= image.bottom && d.pass < last_pass) {
-      ++d.pass;
+    r.y += static_cast<std::int32_t>(r.row_step);
+    while (r.y >= image.bottom && r.pass < last_pass) {
+      ++r.pass;
       constexpr std::int32_t pass_start[] = {0, 0, 4, 2, 1};
-      d.y = image.top + pass_start[d.pass];
-      d.row_step = d.pass == 4 ? 2 : d.pass == 3 ? 4 : 8;
+      constexpr std::uint32_t pass_step[] = {0, 8, 8, 4, 2};
+      r.y = image.top + pass_start[r.pass];
+      r.row_step = pass_step[r.pass];
     }
   }
-  d.y = std::min(d.y, y_ceiling);
-  d.x = image.left;
+  r.y = std::min(r.y, y_ceiling);
+  r.x = image.left;
 }
 
 // Puts the stream's pixels not yet shown, up to `upto`, at the cursor,
 // clipped at the screen's edges, row by row.
 void show_stream(Machine& m, PictureSession& s, const ImageDescriptor& image,
                  std::uint32_t upto) {
-  ImageDecoding& d = s.decoding;
-  if (!d.has_pixels) {
-    d.shown = upto;
+  StreamPosition& p = s.decoding.stream;
+  Raster& r = s.decoding.raster;
+  if (!r.has_pixels) {
+    p.shown = upto;
     return;
   }
   std::uint8_t* const fb = m.display.framebuffer.bytes.data();
   const std::uint8_t* const stream = s.tables->stream.data();
-  while (d.shown < upto) {
-    const auto run = std::min(static_cast<std::uint32_t>(image.right - d.x), upto - d.shown);
-    if (d.y < platform::screen_height && d.x < d.clipped_right) {
-      const auto visible = std::min(run, static_cast<std::uint32_t>(d.clipped_right - d.x));
-      store_run(fb + platform::screen_width * d.y + d.x, stream + d.shown, visible);
+  while (p.shown < upto) {
+    const auto run = std::min(static_cast<std::uint32_t>(image.right - r.x), upto - p.shown);
+    if (r.y < platform::screen_height && r.x < r.clipped_right) {
+      const auto visible = std::min(run, static_cast<std::uint32_t>(r.clipped_right - r.x));
+      store_run(fb + platform::screen_width * r.y + r.x, stream + p.shown, visible);
     }
-    d.x += static_cast<std::int32_t>(run);
-    d.shown += run;
-    if (d.x == image.right) end_row(m, d, image);
+    r.x += static_cast<std::int32_t>(run);
+    p.shown += run;
+    if (r.x == image.right) end_row(m, r, image);
   }
 }
 
 // What the code loop stops for: a row that is complete, or a stream that
-// must start again. Everything written is shown first, so nothing pending
-// remains over a host call.
+// must start again. Everything written is shown first, so that nothing is
+// pending over a host call.
 void stream_event(Machine& m, PictureSession& s, const ImageDescriptor& image) {
-  ImageDecoding& d = s.decoding;
-  show_stream(m, s, image, d.written);
-  if (d.written >= stream_limit) {
-    // No string may be copied from the old stream's places any more.
-    d.written = 0;
-    d.shown = 0;
-    d.old_origin = no_origin;
-    s.tables->origin.fill(no_origin);
+  StreamPosition& p = s.decoding.stream;
+  show_stream(m, s, image, p.written);
+  if (p.written >= stream_limit) {
+    // No string may be copied from the old stream's places any more, but
+    // the code before's string comes along to the new stream's start, so
+    // that the next entry's string lies in it too.
+    std::uint8_t* const stream = s.tables->stream.data();
+    const std::uint32_t length = s.decoding.before.info & string_length_mask;
+    const std::uint32_t kept = length <= longest_string ? length : 0;
+    std::memmove(stream, stream + p.written - kept, kept);
+    p.written = kept;
+    p.shown = kept;
+    for (CodeString& string : s.tables->strings) string.origin = no_origin;
   }
   std::uint32_t row_end = stream_limit;
-  if (d.has_pixels) row_end = d.written + static_cast<std::uint32_t>(image.right - d.x);
-  d.next_event = std::min(row_end, stream_limit);
+  const Raster& r = s.decoding.raster;
+  if (r.has_pixels) row_end = p.written + static_cast<std::uint32_t>(image.right - r.x);
+  p.next_event = std::min(row_end, stream_limit);
 }
 
 // ---- The code reader.
@@ -160,11 +168,12 @@ void stream_event(Machine& m, PictureSession& s, const ImageDescriptor& image) {
 // lacks bits. Image data that ends here ends the program, the pixels
 // decoded so far on the screen.
 __attribute__((noinline)) void next_sub_block(Machine& m, PictureSession& s,
-                                              const ImageDescriptor& image) {
-  ImageDecoding& d = s.decoding;
+                                              const ImageDescriptor& image,
+                                              std::uint32_t written) {
+  CodeReader& reader = s.decoding.reader;
   const std::uint8_t size = read_byte(s);
   read_block(s, s.block_bytes.data(), size);
-  if (s.file.failure != 0 || size == 0) show_stream(m, s, image, d.written);
+  if (s.file.failure != 0 || size == 0) show_stream(m, s, image, written);
   if (s.file.failure != 0) {
     platform::fatal_error(m, s.file.failure, platform::FaultSite::picture_data, s.file_name);
   }
@@ -176,40 +185,64 @@ __attribute__((noinline)) void next_sub_block(Machine& m, PictureSession& s,
     platform::fatal_error(m, platform::error_illegal_function_call,
                           platform::FaultSite::picture_data, s.file_name);
   }
-  d.block_length = size;
-  d.block_pos = 0;
+  reader.block_length = size;
+  reader.block_pos = 0;
 }
 
 // Codes are packed lowest bit first and run on across sub-blocks. Bits
 // above bits_held are either 0 or the true next bits of this sub-block, so
-// taking eight bytes at once and counting only some is sound. `d` is the
-// code loop's copy of the session's record.
-VOLDRAM_INLINE inline std::uint32_t read_code(Machine& m, PictureSession& s,
-                                              const ImageDescriptor& image, ImageDecoding& d) {
-  while (d.bits_held < d.code_length) [[unlikely]] {
-      const std::uint32_t left_in_block = d.block_length - d.block_pos;
-      if (left_in_block >= 8) [[likely]] {
-        d.bit_buffer |= load_le64(s.block_bytes.data() + d.block_pos) << d.bits_held;
-        const std::uint32_t take = (63 - d.bits_held) >> 3;
-        d.block_pos += take;
-        d.bits_held += take * 8;
-      } else if (left_in_block > 0) {
-        d.bit_buffer |= static_cast<std::uint64_t>(s.block_bytes[d.block_pos]) << d.bits_held;
-        ++d.block_pos;
-        d.bits_held += 8;
-      } else {
-        s.decoding = d;
-        next_sub_block(m, s, image);
-        d = s.decoding;
-      }
+// taking eight bytes at once and counting only some is sound. False when
+// the sub-block is used up first.
+VOLDRAM_INLINE inline bool fill_bits(CodeReader& r, const std::uint8_t* block,
+                                     std::uint32_t code_length) {
+  while (r.bits_held < code_length) {
+    const std::uint32_t left_in_block = r.block_length - r.block_pos;
+    if (left_in_block >= 8) [[likely]] {
+      r.bit_buffer |= load_le64(block + r.block_pos) << r.bits_held;
+      const std::uint32_t take = (63 - r.bits_held) >> 3;
+      r.block_pos += take;
+      r.bits_held += take * 8;
+    } else if (left_in_block > 0) {
+      r.bit_buffer |= static_cast<std::uint64_t>(block[r.block_pos]) << r.bits_held;
+      ++r.block_pos;
+      r.bits_held += 8;
+    } else {
+      return false;
     }
-  const auto code = static_cast<std::uint32_t>(d.bit_buffer) & d.code_mask;
-  d.bit_buffer >>= d.code_length;
-  d.bits_held -= d.code_length;
+  }
+  return true;
+}
+
+// The next code, from as many sub-blocks as it takes; `written` pixels of
+// the stream are shown if the data ends.
+std::uint32_t read_code(Machine& m, PictureSession& s, const ImageDescriptor& image,
+                        std::uint32_t written) {
+  CodeReader& r = s.decoding.reader;
+  const CodeTable& c = s.decoding.table;
+  while (!fill_bits(r, s.block_bytes.data(), c.code_length)) next_sub_block(m, s, image, written);
+  const auto code = static_cast<std::uint32_t>(r.bit_buffer) & c.code_mask;
+  r.bit_buffer >>= c.code_length;
+  r.bits_held -= c.code_length;
   return code;
 }
 
 // ---- The strings.
+
+// A string's first 8 pixels, in the stream's order, the first lowest.
+VOLDRAM_INLINE inline void store_head(std::uint8_t* to, std::uint64_t head) {
+  if constexpr (std::endian::native == std::endian::big) head = __builtin_bswap64(head);
+  std::memcpy(to, &head, sizeof head);
+}
+
+VOLDRAM_INLINE inline std::uint64_t load_head(const std::uint8_t* from) { return load_le64(from); }
+
+// The head of a string `length` long with `head` and one pixel more. Past 7
+// pixels the new one lands in the eighth byte, which counts only for a
+// string of 8.
+VOLDRAM_INLINE inline std::uint64_t extend_head(std::uint64_t head, std::uint32_t length,
+                                               std::uint32_t pixel) {
+  return head | static_cast<std::uint64_t>(pixel & 0xFF) << std::min(8 * length, 56U);
+}
 
 // `length` bytes from `from`, which ends at or before `to`, so that each
 // move reads only what was written before it; up to copy_overrun - 1 bytes
@@ -230,37 +263,34 @@ VOLDRAM_INLINE inline void copy_string(std::uint8_t* to, const std::uint8_t* fro
 void write_chain(const LzwTables& t, std::uint8_t* to, std::uint32_t code, std::uint32_t length) {
   std::uint8_t* out = to + length - 1;
   while (out != to) {
-    *out-- = static_cast<std::uint8_t>(t.suffix[code]);
-    code = t.prefix[code];
+    const std::uint32_t link = t.link[code];
+    *out-- = static_cast<std::uint8_t>(link >> 16);
+    code = link & 0xFFFF;
   }
   *out = static_cast<std::uint8_t>(code);
 }
 
-// The string of a table code with a sound chain at the stream's `at`:
-// copied from its origin, or walked once and given `at` as its origin.
-VOLDRAM_INLINE inline void write_table_string(LzwTables& t, std::uint32_t code,
-                                              std::uint32_t length, std::uint32_t at) {
+// The string of a code with a sound chain more than 8 long, at the
+// stream's `at` (a shorter one is its head): copied from its origin, or
+// walked once and given `at` as its origin. The code not in the table yet
+// (`repeat`) is the code before's string and that string's first pixel.
+VOLDRAM_INLINE inline void write_long_string(LzwTables& t, std::uint32_t code,
+                                             std::uint32_t length, std::uint32_t at, bool repeat,
+                                             const PreviousCode& old) {
   std::uint8_t* const stream = t.stream.data();
-  const std::uint32_t from = t.origin[code];
-  if (from != no_origin) [[likely]] {
-    copy_string(stream + at, stream + from, length);
-  } else {
+  // The code before's string ends where this one begins; after the stream
+  // starts again its place falls below 0, wraps and is no place.
+  const std::uint32_t from = repeat ? at - (length - 1) : t.strings[code].origin;
+  if (from < stream_limit) [[likely]] {
+    copy_string(stream + at, stream + from, repeat ? length - 1 : length);
+    if (repeat) stream[at + length - 1] = stream[at];
+  } else if (!repeat) {
     write_chain(t, stream + at, code, length);
-    t.origin[code] = at;
-  }
-}
-
-// The code not in the table yet: the code before's string and its own
-// first pixel.
-void write_repeat(LzwTables& t, std::uint32_t at, std::uint32_t length, std::uint32_t old_code,
-                  std::uint32_t old_info, std::uint32_t old_origin) {
-  std::uint8_t* const stream = t.stream.data();
-  if (old_origin != no_origin) {
-    copy_string(stream + at, stream + old_origin, length - 1);
+    t.strings[code].origin = at;
   } else {
-    write_chain(t, stream + at, old_code, length - 1);
+    write_chain(t, stream + at, old.code, length - 1);
+    stream[at + length - 1] = stream[at];
   }
-  stream[at + length - 1] = static_cast<std::uint8_t>(old_info >> string_length_bits);
 }
 
 // A string whose chain is not known to be sound, gathered on the stack up to
@@ -270,45 +300,54 @@ std::uint32_t write_unsound(LzwTables& t, const ImageDecoding& d, std::uint32_t 
                             std::uint32_t& first) {
   std::uint32_t cur = code;
   std::uint32_t depth = 0;
-  if (code == d.next_free) {
-    cur = d.old_code;
-    t.stack[0] = static_cast<std::uint16_t>(d.old_info >> string_length_bits);
+  if (code == d.table.next_free) {
+    cur = d.before.code;
+    t.stack[0] = static_cast<std::uint16_t>(d.before.info >> string_length_bits);
     depth = 1;
   }
-  while (cur >= d.first_free) {
+  while (cur >= d.table.first_free) {
     // A chain longer than the stack loops: only malformed data has one.
     if (depth == lzw_table_size) return 0;
-    t.stack[depth++] = t.suffix[cur];
-    cur = t.prefix[cur];
+    t.stack[depth++] = static_cast<std::uint16_t>(t.link[cur] >> 16);
+    cur = t.link[cur] & 0xFFFF;
   }
-  std::uint8_t* out = t.stream.data() + d.written;
+  std::uint8_t* const start = t.stream.data() + d.stream.written;
+  std::uint8_t* out = start;
   *out++ = static_cast<std::uint8_t>(cur);
   while (depth > 0) *out++ = static_cast<std::uint8_t>(t.stack[--depth]);
   first = cur;
-  return static_cast<std::uint32_t>(out - (t.stream.data() + d.written));
+  return static_cast<std::uint32_t>(out - start);
 }
 
 // ---- The table.
 
 // The entry for the code before and the first pixel of `code`'s string,
-// which began at `at`; then `code` is the code before.
-VOLDRAM_INLINE inline void add_entry(LzwTables& t, ImageDecoding& d, std::uint32_t code,
-                                     std::uint32_t info, std::uint32_t at, bool sound) {
-  const std::uint32_t entry = d.next_free;
-  if (entry < lzw_table_size) [[likely]] {
-    t.prefix[entry] = static_cast<std::uint16_t>(d.old_code);
-    t.suffix[entry] = static_cast<std::uint16_t>(info >> string_length_bits);
-    t.string_info[entry] = d.old_info + 1;
-    t.origin[entry] = d.old_origin;
-    d.next_free = entry + 1;
-    if (entry + 1 > d.code_mask && d.code_length < max_code_length) [[unlikely]] {
-      ++d.code_length;
-      d.code_mask = 2 * d.code_mask + 1;
+// which begins at `at`, right after the code before's; then `code` is the
+// code before. A sound string of the code before always lies in the stream
+// (one carried from the image before or kept when the stream starts again
+// too), so the entry's string is there; for an unsound one its place is
+// never read.
+VOLDRAM_INLINE inline void add_entry(LzwTables& t, CodeTable& c, PreviousCode& old,
+                                     std::uint32_t code, std::uint32_t info, std::uint64_t head,
+                                     std::uint32_t at) {
+  // A full table's entries go to the spare one past its end.
+  const std::uint32_t entry = c.next_free;
+  const std::uint32_t first = info >> string_length_bits;
+  const std::uint32_t old_length = old.info & string_length_mask;
+  t.link[entry] = old.code | first << 16;
+  t.strings[entry] =
+      CodeString{extend_head(old.head, old_length, first), old.info + 1, at - old_length};
+  if (++c.next_free > c.code_mask) [[unlikely]] {
+    if (c.code_length < max_code_length) {
+      ++c.code_length;
+      c.code_mask = 2 * c.code_mask + 1;
+    } else {
+      c.next_free = lzw_table_size;
     }
   }
-  d.old_code = code;
-  d.old_info = info;
-  d.old_origin = sound ? at : no_origin;
+  old.code = code;
+  old.info = info;
+  old.head = head;
 }
 
 // ---- The image.
@@ -319,35 +358,44 @@ void begin_image(PictureSession& s, const ImageDescriptor& image) {
   ImageDecoding& d = s.decoding;
   LzwTables& t = *s.tables;
   d = ImageDecoding{};
+  CodeTable& c = d.table;
   const std::uint32_t n = image.min_code_size;
-  d.clear_code = 1U << n;
-  d.end_code = d.clear_code + 1;
-  d.first_free = d.clear_code + 2;
-  d.next_free = d.first_free;
-  d.code_length = n + 1;
-  d.code_mask = (1U << (n + 1)) - 1;
+  c.clear_code = 1U << n;
+  c.end_code = c.clear_code + 1;
+  c.first_free = c.clear_code + 2;
+  c.next_free = c.first_free;
+  c.code_length = n + 1;
+  c.code_mask = (1U << (n + 1)) - 1;
   // Codes below the first table code are one-pixel strings of their own
   // value; the clear and end codes never take the string paths.
-  for (std::uint32_t code = 0; code < d.first_free; ++code) {
-    t.string_info[code] = 1U | code << string_length_bits;
+  for (std::uint32_t code = 0; code < c.first_free; ++code) {
+    t.strings[code] = CodeString{code & 0xFFU, 1U | code << string_length_bits, no_origin};
   }
-  t.string_info[d.clear_code] = string_length_unknown;
-  t.string_info[d.end_code] = string_length_unknown;
+  t.strings[c.clear_code].info = string_length_unknown;
+  t.strings[c.end_code].info = string_length_unknown;
   // Carried into an image, the code before's string is sound only when it
   // is a pixel value of this image that is its own first pixel; it lies in
   // no stream of this image.
-  d.old_code = s.old_code;
-  d.old_info = (s.old_code < d.first_free && s.first_char == s.old_code ? 1U
-                                                                        : string_length_unknown) |
-               static_cast<std::uint32_t>(s.first_char) << string_length_bits;
-  d.x = image.left;
-  d.y = image.top;
+  PreviousCode& old = d.before;
+  old.code = s.old_code;
+  old.head = s.old_code & 0xFFU;
+  old.info = (s.old_code < c.first_free && s.first_char == s.old_code ? 1U
+                                                                      : string_length_unknown) |
+             static_cast<std::uint32_t>(s.first_char) << string_length_bits;
+  Raster& r = d.raster;
+  r.x = image.left;
+  r.y = image.top;
   // An image of width 0 has no pixel: its rows never end. Its data is still
   // decoded to the end code, and nothing is drawn.
-  d.has_pixels = image.width != 0;
-  if (d.has_pixels && image.left < platform::screen_width)
-    d.clipped_right = std::min(image.right, platform::screen_width);
-  d.next_event = 0;  // the first code works out the first row's end
+  r.has_pixels = image.width != 0;
+  if (r.has_pixels && image.left < platform::screen_width)
+    r.clipped_right = std::min(image.right, platform::screen_width);
+  // The code before's pixel goes first in the stream, as if just written;
+  // it is not shown again.
+  s.tables->stream[0] = static_cast<std::uint8_t>(s.old_code);
+  d.stream.written = 1;
+  d.stream.shown = 1;
+  d.stream.next_event = 0;  // the first code works out the first row's end
 }
 
 enum class Step { go_on, end_of_image, bad_code };
@@ -356,19 +404,18 @@ enum class Step { go_on, end_of_image, bad_code };
 // as it stands, not looked up and not tested. The frame delay comes between
 // a later image's first pixel at the screen origin and the rest.
 Step clear_table(Machine& m, PictureSession& s, const ImageDescriptor& image, float frame_delay) {
-  ImageDecoding r = s.decoding;
-  r.next_free = r.first_free;
-  r.code_length = image.min_code_size + 1;
-  r.code_mask = (1U << r.code_length) - 1;
+  ImageDecoding& d = s.decoding;
+  CodeTable& c = d.table;
+  c.next_free = c.first_free;
+  c.code_length = image.min_code_size + 1;
+  c.code_mask = (1U << c.code_length) - 1;
   std::uint32_t after = 0;
   do {
-    after = read_code(m, s, image, r);
-  } while (after == r.clear_code);
-  s.decoding = r;
-  ImageDecoding& d = s.decoding;
-  if (after == d.end_code) return Step::end_of_image;
-  show_stream(m, s, image, d.written);
-  if (d.has_pixels && d.x == 0 && d.y == 0) {
+    after = read_code(m, s, image, d.stream.written);
+  } while (after == c.clear_code);
+  if (after == c.end_code) return Step::end_of_image;
+  show_stream(m, s, image, d.stream.written);
+  if (d.raster.has_pixels && d.raster.x == 0 && d.raster.y == 0) {
     platform::store_byte(m.display.framebuffer.bytes[0], static_cast<std::uint8_t>(after));
     if (s.frame_started) {
       pause_for_frame(m, frame_delay);
@@ -376,73 +423,114 @@ Step clear_table(Machine& m, PictureSession& s, const ImageDescriptor& image, fl
       s.frame_started = true;
     }
   }
-  const bool literal = after < d.first_free;
-  s.tables->stream[d.written] = static_cast<std::uint8_t>(after);
-  d.old_code = after;
-  d.old_info = (literal ? 1U : string_length_unknown) | after << string_length_bits;
-  d.old_origin = literal ? d.written : no_origin;
-  d.written += 1;
+  const bool literal = after < c.first_free;
+  s.tables->stream[d.stream.written] = static_cast<std::uint8_t>(after);
+  d.before.code = after;
+  d.before.info = (literal ? 1U : string_length_unknown) | after << string_length_bits;
+  d.before.head = after & 0xFFU;
+  d.stream.written += 1;
   return Step::go_on;
 }
 
-// A code whose string_info gives no sound length: the clear and end codes,
+// A code whose string gives no sound length: the clear and end codes,
 // and strings of chains that may loop.
 Step irregular_code(Machine& m, PictureSession& s, const ImageDescriptor& image, float frame_delay,
                     std::uint32_t code, std::uint32_t info) {
   ImageDecoding& d = s.decoding;
-  if (code == d.end_code) return Step::end_of_image;
-  if (code == d.clear_code) return clear_table(m, s, image, frame_delay);
+  if (code == d.table.end_code) return Step::end_of_image;
+  if (code == d.table.clear_code) return clear_table(m, s, image, frame_delay);
   std::uint32_t first = 0;
   const std::uint32_t length = write_unsound(*s.tables, d, code, first);
   if (length == 0) return Step::bad_code;
-  const std::uint32_t at = d.written;
-  d.written += length;
-  add_entry(*s.tables, d, code, (info & string_length_mask) | first << string_length_bits, at,
-            false);
+  const std::uint32_t at = d.stream.written;
+  d.stream.written += length;
+  add_entry(*s.tables, d.table, d.before, code,
+            (info & string_length_mask) | first << string_length_bits, 0, at);
   return Step::go_on;
 }
 
-// Every code of the image, up to its end code or a code that cannot be
-// decoded. The loop works on a copy of the session's record, which the
-// compiler keeps in registers across the stream's stores; the copy goes
-// back for each call that reads the record.
-Step decode_codes(Machine& m, PictureSession& s, const ImageDescriptor& image, float frame_delay) {
-  LzwTables& t = *s.tables;
+// Why the code loop stopped.
+enum class Stop {
+  row_or_stream,  // a row is complete, or the stream must start again
+  sub_block,      // the sub-block is used up before a code
+  irregular,      // a code whose string gives no sound length, taken
+  bad_code,       // a data code above next_free, taken
+};
+
+// The codes of sound strings, until something needs a call: the loop makes
+// none, so that the compiler keeps the record's changing parts in
+// registers across the stream's stores. They go back on return. A code
+// that stops it is in `code` and its string's info in `info`.
+__attribute__((noinline, optimize("no-tree-slp-vectorize"))) Stop run_codes(ImageDecoding& d, LzwTables& t, const std::uint8_t* block,
+                                         std::uint32_t& stop_code, std::uint32_t& stop_info) {
   std::uint8_t* const stream = t.stream.data();
-  ImageDecoding d = s.decoding;
+  CodeTable c = d.table;
+  CodeReader r = d.reader;
+  PreviousCode old = d.before;
+  std::uint32_t written = d.stream.written;
+  const std::uint32_t next_event = d.stream.next_event;
+  Stop stop = Stop::row_or_stream;
   for (;;) {
-    if (d.written >= d.next_event) [[unlikely]] {
-      s.decoding = d;
-      stream_event(m, s, image);
-      d = s.decoding;
+    if (written >= next_event) [[unlikely]] break;
+    if (r.bits_held < c.code_length && !fill_bits(r, block, c.code_length)) [[unlikely]] {
+      stop = Stop::sub_block;
+      break;
     }
-    const std::uint32_t code = read_code(m, s, image, d);
+    const std::uint32_t code = static_cast<std::uint32_t>(r.bit_buffer) & c.code_mask;
+    r.bit_buffer >>= c.code_length;
+    r.bits_held -= c.code_length;
     std::uint32_t info = 0;
-    if (code < d.next_free) [[likely]] {
-      info = t.string_info[code];
-    } else if (code == d.next_free) {
-      info = d.old_info + 1;
+    std::uint64_t head = 0;
+    const bool repeat = code == c.next_free;
+    if (code < c.next_free) [[likely]] {
+      info = t.strings[code].info;
+      head = t.strings[code].head;
+    } else if (repeat) {
+      info = old.info + 1;
+      head = extend_head(old.head, old.info & string_length_mask, old.info >> string_length_bits);
     } else {
-      s.decoding = d;
-      return Step::bad_code;
+      stop = Stop::bad_code;
+      stop_code = code;
+      break;
     }
     const std::uint32_t length = info & string_length_mask;
-    const std::uint32_t at = d.written;
-    if (length == 1) {
-      stream[at] = static_cast<std::uint8_t>(code);
-    } else if (length > longest_string) [[unlikely]] {
-      s.decoding = d;
-      const Step step = irregular_code(m, s, image, frame_delay, code, info);
-      d = s.decoding;
-      if (step != Step::go_on) return step;
-      continue;
-    } else if (code != d.next_free) [[likely]] {
-      write_table_string(t, code, length, at);
+    const std::uint32_t at = written;
+    if (length <= 8) [[likely]] {
+      store_head(stream + at, head);
+    } else if (length <= longest_string) {
+      write_long_string(t, code, length, at, repeat, old);
     } else {
-      write_repeat(t, at, length, d.old_code, d.old_info, d.old_origin);
+      stop = Stop::irregular;
+      stop_code = code;
+      stop_info = info;
+      break;
     }
-    d.written = at + length;
-    add_entry(t, d, code, info, at, true);
+    written = at + length;
+    add_entry(t, c, old, code, info, head, at);
+  }
+  d.table = c;
+  d.reader = r;
+  d.before = old;
+  d.stream.written = written;
+  return stop;
+}
+
+// Every code of the image, up to its end code or a code that cannot be
+// decoded.
+Step decode_codes(Machine& m, PictureSession& s, const ImageDescriptor& image, float frame_delay) {
+  for (;;) {
+    std::uint32_t code = 0;
+    std::uint32_t info = 0;
+    switch (run_codes(s.decoding, *s.tables, s.block_bytes.data(), code, info)) {
+      case Stop::row_or_stream: stream_event(m, s, image); break;
+      case Stop::sub_block: next_sub_block(m, s, image, s.decoding.stream.written); break;
+      case Stop::irregular: {
+        const Step step = irregular_code(m, s, image, frame_delay, code, info);
+        if (step != Step::go_on) return step;
+        break;
+      }
+      case Stop::bad_code: return Step::bad_code;
+    }
   }
 }
 
@@ -458,9 +546,9 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
   begin_image(s, image);
   const Step step = decode_codes(m, s, image, frame_delay);
   // The pixels decoded so far stay, whatever stopped the image.
-  show_stream(m, s, image, s.decoding.written);
-  s.old_code = static_cast<std::uint16_t>(s.decoding.old_code);
-  s.first_char = static_cast<std::uint16_t>(s.decoding.old_info >> string_length_bits);
+  show_stream(m, s, image, s.decoding.stream.written);
+  s.old_code = static_cast<std::uint16_t>(s.decoding.before.code);
+  s.first_char = static_cast<std::uint16_t>(s.decoding.before.info >> string_length_bits);
   return step == Step::end_of_image ? DecodeResult::end_of_image : DecodeResult::bad_code;
 }
 

@@ -205,8 +205,7 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay, Picture
   }
   // The decoder's own tables start at 0; its string lengths are written
   // before they are read.
-  s.tables->prefix.fill(0);
-  s.tables->suffix.fill(0);
+  s.tables->link.fill(0);
   s.tables->stack.fill(0);
 
   m.host.file_wanted(file_name);

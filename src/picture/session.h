@@ -31,21 +31,33 @@ inline constexpr std::uint32_t copy_overrun = 8;
 // Of a code's string, no place in this image's stream to copy it from.
 inline constexpr std::uint32_t no_origin = 0xFFFFFFFFU;
 
+// What the decoder keeps of each code's string for speed.
+struct CodeString {
+  // Its first pixels, the first lowest, so that a string of up to 8 is one
+  // store: all 8 of a string up to 8 long, with 0 above a shorter one's;
+  // the first 7 of a longer one.
+  std::uint64_t head;
+  // Its length in the low 20 bits and its first pixel above them. A length
+  // of string_length_unknown or more says the chain is not known to be
+  // sound (every link added in this image after the last clear, each below
+  // the code it comes from), as only malformed data makes; the clear and end
+  // codes have such a length too.
+  std::uint32_t info;
+  // Of a code with a sound chain, where in the stream its string was
+  // written before, or no_origin (any place from stream_limit on is none).
+  std::uint32_t origin;
+};
+
 // The decoder's tables: made with every entry 0 at the start of a call,
 // shared by all its images, released when it returns.
 struct LzwTables {
-  std::array<std::uint16_t, lzw_table_size> prefix;  // a table code's string less its last pixel
-  std::array<std::uint16_t, lzw_table_size> suffix;  // that last pixel
-  std::array<std::uint16_t, lzw_table_size> stack;   // one string's pixels, last first
-  // For speed, of each code: the length of its string in the low 20 bits
-  // and its first pixel above them. A length of string_length_unknown or
-  // more says the chain is not known to be sound (every link added in this
-  // image after the last clear, each below the code it comes from), as only
-  // malformed data makes; the clear and end codes have such a length too.
-  std::array<std::uint32_t, lzw_table_size> string_info;
-  // Of each table code with a sound chain, where in the stream its string
-  // was written before, or no_origin.
-  std::array<std::uint32_t, lzw_table_size> origin;
+  // Of each table code: its string less its last pixel (a code) in the low
+  // 16 bits, that last pixel above them. The entry past the last code takes
+  // the writes of a full table.
+  std::array<std::uint32_t, lzw_table_size + 1> link;
+  std::array<std::uint16_t, lzw_table_size> stack;  // one string's pixels, last first
+  // For speed, of each code, read together as one record.
+  std::array<CodeString, lzw_table_size + 1> strings;
   // The image's pixels in the order the codes give them, before they go
   // to the screen a row at a time.
   std::array<std::uint8_t, stream_limit + longest_string + copy_overrun> stream;
@@ -65,32 +77,42 @@ struct ImageDescriptor {
   std::uint8_t min_code_size = 0;  // 0 to 255 as read; above 11 cannot be decoded
 };
 
-// The state of one image's decoding, set when decode_image begins.
-struct ImageDecoding {
-  // The codes.
+// The codes of an image's code size and the table's growth.
+struct CodeTable {
   std::uint32_t clear_code = 0;
   std::uint32_t end_code = 0;
   std::uint32_t first_free = 0;   // the lowest table code
   std::uint32_t next_free = 0;    // the code the next table entry receives, to 4096
   std::uint32_t code_length = 0;  // bits per code, to 12
   std::uint32_t code_mask = 0;    // 2^code_length - 1
-  // The code reader: up to 63 bits of the stream taken from the data
-  // sub-block and not yet used, lowest first.
+};
+
+// The code reader: up to 63 bits of the data taken from the sub-block and
+// not yet used, lowest first.
+struct CodeReader {
   std::uint64_t bit_buffer = 0;
   std::uint32_t bits_held = 0;
   std::uint32_t block_length = 0;  // the size byte of the sub-block in block_bytes
   std::uint32_t block_pos = 0;     // index of its next byte to take
-  // The code before: its value, its string_info, and where its string
-  // begins in the stream (no_origin when it may not be copied from there).
-  std::uint32_t old_code = 0;
-  std::uint32_t old_info = 0;
-  std::uint32_t old_origin = no_origin;
-  // The stream: pixels written, pixels put on the screen, and the count at
-  // which the next row ends or the stream must start again.
+};
+
+// The code before: its value and its string's info and head.
+struct PreviousCode {
+  std::uint64_t head = 0;
+  std::uint32_t code = 0;
+  std::uint32_t info = 0;
+};
+
+// The stream: pixels written, pixels put on the screen, and the count at
+// which the next row ends or the stream must start again.
+struct StreamPosition {
   std::uint32_t written = 0;
   std::uint32_t shown = 0;
   std::uint32_t next_event = 0;
-  // The raster cursor, at the pixel `shown`.
+};
+
+// The raster cursor, at the stream's pixel `shown`.
+struct Raster {
   std::int32_t x = 0;          // screen column
   std::int32_t y = 0;          // screen row, held below 2^20
   std::uint32_t pass = 1;      // interlace pass, 1 to 4
@@ -99,6 +121,15 @@ struct ImageDecoding {
   // has no pixel.
   std::int32_t clipped_right = 0;
   bool has_pixels = false;  // width 0 has none: its rows never end
+};
+
+// The state of one image's decoding, set when decode_image begins.
+struct ImageDecoding {
+  CodeTable table;
+  CodeReader reader;
+  PreviousCode before;
+  StreamPosition stream;
+  Raster raster;
 };
 
 // Everything one show_picture call works on; made fresh at each call.
