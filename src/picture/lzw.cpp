@@ -138,28 +138,20 @@ void show_stream(Machine& m, PictureSession& s, const ImageDescriptor& image,
   }
 }
 
-// What the code loop stops for: a row that is complete, or a stream that
-// must start again. Everything written is shown first, so that nothing is
-// pending over a host call.
-void stream_event(Machine& m, PictureSession& s, const ImageDescriptor& image) {
+// The stream once it has grown to stream_limit: shown, then started again.
+// No string may be copied from the old stream's places any more, but the
+// code before's string comes along to the new stream's start, so that the
+// next entry's string lies in the stream too.
+void restart_stream(Machine& m, PictureSession& s, const ImageDescriptor& image) {
   StreamPosition& p = s.decoding.stream;
   show_stream(m, s, image, p.written);
-  if (p.written >= stream_limit) {
-    // No string may be copied from the old stream's places any more, but
-    // the code before's string comes along to the new stream's start, so
-    // that the next entry's string lies in it too.
-    std::uint8_t* const stream = s.tables->stream.data();
-    const std::uint32_t length = s.decoding.before.info & string_length_mask;
-    const std::uint32_t kept = length <= longest_string ? length : 0;
-    std::memmove(stream, stream + p.written - kept, kept);
-    p.written = kept;
-    p.shown = kept;
-    for (CodeString& string : s.tables->strings) string.origin = no_origin;
-  }
-  std::uint32_t row_end = stream_limit;
-  const Raster& r = s.decoding.raster;
-  if (r.has_pixels) row_end = p.written + static_cast<std::uint32_t>(image.right - r.x);
-  p.next_event = std::min(row_end, stream_limit);
+  std::uint8_t* const stream = s.tables->stream.data();
+  const std::uint32_t length = s.decoding.before.info & string_length_mask;
+  const std::uint32_t kept = length <= longest_string ? length : 0;
+  std::memmove(stream, stream + p.written - kept, kept);
+  p.written = kept;
+  p.shown = kept;
+  s.tables->origin.fill(no_origin);
 }
 
 // ---- The code reader.
@@ -172,7 +164,8 @@ __attribute__((noinline)) void next_sub_block(Machine& m, PictureSession& s,
                                               std::uint32_t written) {
   CodeReader& reader = s.decoding.reader;
   const std::uint8_t size = read_byte(s);
-  read_block(s, s.block_bytes.data(), size);
+  read_block(s, s.tables->block.data(), size);
+  std::memset(s.tables->block.data() + size, 0, 8);
   if (s.file.failure != 0 || size == 0) show_stream(m, s, image, written);
   if (s.file.failure != 0) {
     platform::fatal_error(m, s.file.failure, platform::FaultSite::picture_data, s.file_name);
@@ -191,24 +184,17 @@ __attribute__((noinline)) void next_sub_block(Machine& m, PictureSession& s,
 
 // Codes are packed lowest bit first and run on across sub-blocks. Bits
 // above bits_held are either 0 or the true next bits of this sub-block, so
-// taking eight bytes at once and counting only some is sound. False when
-// the sub-block is used up first.
-VOLDRAM_INLINE inline bool fill_bits(CodeReader& r, const std::uint8_t* block,
+// taking eight bytes at once and counting only some is sound; the 8 bytes
+// past the sub-block's end are 0. False when the sub-block is used up first.
+VOLDRAM_INLINE inline bool fill_bits(CodeReader& r, const LzwTables& t,
                                      std::uint32_t code_length) {
   while (r.bits_held < code_length) {
     const std::uint32_t left_in_block = r.block_length - r.block_pos;
-    if (left_in_block >= 8) [[likely]] {
-      r.bit_buffer |= load_le64(block + r.block_pos) << r.bits_held;
-      const std::uint32_t take = (63 - r.bits_held) >> 3;
-      r.block_pos += take;
-      r.bits_held += take * 8;
-    } else if (left_in_block > 0) {
-      r.bit_buffer |= static_cast<std::uint64_t>(block[r.block_pos]) << r.bits_held;
-      ++r.block_pos;
-      r.bits_held += 8;
-    } else {
-      return false;
-    }
+    if (left_in_block == 0) return false;
+    r.bit_buffer |= load_le64(t.block.data() + r.block_pos) << r.bits_held;
+    const std::uint32_t take = std::min((63 - r.bits_held) >> 3, left_in_block);
+    r.block_pos += take;
+    r.bits_held += take * 8;
   }
   return true;
 }
@@ -219,7 +205,7 @@ std::uint32_t read_code(Machine& m, PictureSession& s, const ImageDescriptor& im
                         std::uint32_t written) {
   CodeReader& r = s.decoding.reader;
   const CodeTable& c = s.decoding.table;
-  while (!fill_bits(r, s.block_bytes.data(), c.code_length)) next_sub_block(m, s, image, written);
+  while (!fill_bits(r, *s.tables, c.code_length)) next_sub_block(m, s, image, written);
   const auto code = static_cast<std::uint32_t>(r.bit_buffer) & c.code_mask;
   r.bit_buffer >>= c.code_length;
   r.bits_held -= c.code_length;
@@ -234,14 +220,12 @@ VOLDRAM_INLINE inline void store_head(std::uint8_t* to, std::uint64_t head) {
   std::memcpy(to, &head, sizeof head);
 }
 
-VOLDRAM_INLINE inline std::uint64_t load_head(const std::uint8_t* from) { return load_le64(from); }
 
-// The head of a string `length` long with `head` and one pixel more. Past 7
-// pixels the new one lands in the eighth byte, which counts only for a
-// string of 8.
+// The head of a string `length` long with `head` and one pixel more.
 VOLDRAM_INLINE inline std::uint64_t extend_head(std::uint64_t head, std::uint32_t length,
                                                std::uint32_t pixel) {
-  return head | static_cast<std::uint64_t>(pixel & 0xFF) << std::min(8 * length, 56U);
+  if (length >= 8) return head;
+  return head | static_cast<std::uint64_t>(pixel & 0xFF) << (8 * length);
 }
 
 // `length` bytes from `from`, which ends at or before `to`, so that each
@@ -280,13 +264,13 @@ VOLDRAM_INLINE inline void write_long_string(LzwTables& t, std::uint32_t code,
   std::uint8_t* const stream = t.stream.data();
   // The code before's string ends where this one begins; after the stream
   // starts again its place falls below 0, wraps and is no place.
-  const std::uint32_t from = repeat ? at - (length - 1) : t.strings[code].origin;
+  const std::uint32_t from = repeat ? at - (length - 1) : t.origin[code];
   if (from < stream_limit) [[likely]] {
     copy_string(stream + at, stream + from, repeat ? length - 1 : length);
     if (repeat) stream[at + length - 1] = stream[at];
   } else if (!repeat) {
     write_chain(t, stream + at, code, length);
-    t.strings[code].origin = at;
+    t.origin[code] = at;
   } else {
     write_chain(t, stream + at, old.code, length - 1);
     stream[at + length - 1] = stream[at];
@@ -335,8 +319,9 @@ VOLDRAM_INLINE inline void add_entry(LzwTables& t, CodeTable& c, PreviousCode& o
   const std::uint32_t first = info >> string_length_bits;
   const std::uint32_t old_length = old.info & string_length_mask;
   t.link[entry] = old.code | first << 16;
-  t.strings[entry] =
-      CodeString{extend_head(old.head, old_length, first), old.info + 1, at - old_length};
+  t.head[entry] = extend_head(old.head, old_length, first);
+  t.info[entry] = old.info + 1;
+  t.origin[entry] = at - old_length;
   if (++c.next_free > c.code_mask) [[unlikely]] {
     if (c.code_length < max_code_length) {
       ++c.code_length;
@@ -369,10 +354,11 @@ void begin_image(PictureSession& s, const ImageDescriptor& image) {
   // Codes below the first table code are one-pixel strings of their own
   // value; the clear and end codes never take the string paths.
   for (std::uint32_t code = 0; code < c.first_free; ++code) {
-    t.strings[code] = CodeString{code & 0xFFU, 1U | code << string_length_bits, no_origin};
+    t.head[code] = code & 0xFFU;
+    t.info[code] = 1U | code << string_length_bits;
   }
-  t.strings[c.clear_code].info = string_length_unknown;
-  t.strings[c.end_code].info = string_length_unknown;
+  t.info[c.clear_code] = string_length_unknown;
+  t.info[c.end_code] = string_length_unknown;
   // Carried into an image, the code before's string is sound only when it
   // is a pixel value of this image that is its own first pixel; it lies in
   // no stream of this image.
@@ -395,7 +381,6 @@ void begin_image(PictureSession& s, const ImageDescriptor& image) {
   s.tables->stream[0] = static_cast<std::uint8_t>(s.old_code);
   d.stream.written = 1;
   d.stream.shown = 1;
-  d.stream.next_event = 0;  // the first code works out the first row's end
 }
 
 enum class Step { go_on, end_of_image, bad_code };
@@ -451,7 +436,7 @@ Step irregular_code(Machine& m, PictureSession& s, const ImageDescriptor& image,
 
 // Why the code loop stopped.
 enum class Stop {
-  row_or_stream,  // a row is complete, or the stream must start again
+  stream_full,    // the stream must start again
   sub_block,      // the sub-block is used up before a code
   irregular,      // a code whose string gives no sound length, taken
   bad_code,       // a data code above next_free, taken
@@ -461,20 +446,30 @@ enum class Stop {
 // none, so that the compiler keeps the record's changing parts in
 // registers across the stream's stores. They go back on return. A code
 // that stops it is in `code` and its string's info in `info`.
-__attribute__((noinline, optimize("no-tree-slp-vectorize"))) Stop run_codes(ImageDecoding& d, LzwTables& t, const std::uint8_t* block,
-                                         std::uint32_t& stop_code, std::uint32_t& stop_info) {
-  std::uint8_t* const stream = t.stream.data();
+// GCC packs the loop's values into vector registers if let; this keeps
+// them in plain ones.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VOLDRAM_SCALAR_LOOP __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define VOLDRAM_SCALAR_LOOP
+#endif
+__attribute__((noinline)) VOLDRAM_SCALAR_LOOP Stop run_codes(ImageDecoding& d, LzwTables& t,
+                                                             std::uint32_t& stop_code,
+                                                             std::uint32_t& stop_info) {
   CodeTable c = d.table;
   CodeReader r = d.reader;
   PreviousCode old = d.before;
   std::uint32_t written = d.stream.written;
-  const std::uint32_t next_event = d.stream.next_event;
-  Stop stop = Stop::row_or_stream;
+  Stop stop = Stop::stream_full;
   for (;;) {
-    if (written >= next_event) [[unlikely]] break;
-    if (r.bits_held < c.code_length && !fill_bits(r, block, c.code_length)) [[unlikely]] {
-      stop = Stop::sub_block;
-      break;
+    // The stream's room is looked at only when bits are taken: until then
+    // a few codes of up to 8 pixels each, or one longer string.
+    if (r.bits_held < c.code_length) [[unlikely]] {
+      if (written >= stream_limit) break;
+      if (!fill_bits(r, t, c.code_length)) {
+        stop = Stop::sub_block;
+        break;
+      }
     }
     const std::uint32_t code = static_cast<std::uint32_t>(r.bit_buffer) & c.code_mask;
     r.bit_buffer >>= c.code_length;
@@ -483,8 +478,8 @@ __attribute__((noinline, optimize("no-tree-slp-vectorize"))) Stop run_codes(Imag
     std::uint64_t head = 0;
     const bool repeat = code == c.next_free;
     if (code < c.next_free) [[likely]] {
-      info = t.strings[code].info;
-      head = t.strings[code].head;
+      info = t.info[code];
+      head = t.head[code];
     } else if (repeat) {
       info = old.info + 1;
       head = extend_head(old.head, old.info & string_length_mask, old.info >> string_length_bits);
@@ -496,7 +491,7 @@ __attribute__((noinline, optimize("no-tree-slp-vectorize"))) Stop run_codes(Imag
     const std::uint32_t length = info & string_length_mask;
     const std::uint32_t at = written;
     if (length <= 8) [[likely]] {
-      store_head(stream + at, head);
+      store_head(&t.stream[at], head);
     } else if (length <= longest_string) {
       write_long_string(t, code, length, at, repeat, old);
     } else {
@@ -521,12 +516,13 @@ Step decode_codes(Machine& m, PictureSession& s, const ImageDescriptor& image, f
   for (;;) {
     std::uint32_t code = 0;
     std::uint32_t info = 0;
-    switch (run_codes(s.decoding, *s.tables, s.block_bytes.data(), code, info)) {
-      case Stop::row_or_stream: stream_event(m, s, image); break;
+    switch (run_codes(s.decoding, *s.tables, code, info)) {
+      case Stop::stream_full: restart_stream(m, s, image); break;
       case Stop::sub_block: next_sub_block(m, s, image, s.decoding.stream.written); break;
       case Stop::irregular: {
         const Step step = irregular_code(m, s, image, frame_delay, code, info);
         if (step != Step::go_on) return step;
+        if (s.decoding.stream.written >= stream_limit) restart_stream(m, s, image);
         break;
       }
       case Stop::bad_code: return Step::bad_code;

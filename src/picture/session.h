@@ -19,34 +19,19 @@ inline constexpr std::uint32_t string_length_mask = (1U << string_length_bits) -
 // Above any row's length; a chain of 4096 links more stays below 2^20.
 inline constexpr std::uint32_t string_length_unknown = 1U << 19;
 
-// Where the stream may have grown to when a code begins; a longer image
-// starts its stream again from 0.
+// Where the stream starts again, once the codes are past it; the stream's
+// room is looked at when bits are taken, after at most 63 codes of up to 8
+// pixels or one longer string (stream_slack).
 inline constexpr std::uint32_t stream_limit = 1U << 16;
 // The longest string a code can put: a chain as deep as the stack and its
 // first pixel.
 inline constexpr std::uint32_t longest_string = lzw_table_size + 1;
+inline constexpr std::uint32_t stream_slack = 64 * 8 + longest_string;
 // The copies of strings move 8 bytes at a time and may write this far past
 // a string's end, where the next string goes.
 inline constexpr std::uint32_t copy_overrun = 8;
 // Of a code's string, no place in this image's stream to copy it from.
 inline constexpr std::uint32_t no_origin = 0xFFFFFFFFU;
-
-// What the decoder keeps of each code's string for speed.
-struct CodeString {
-  // Its first pixels, the first lowest, so that a string of up to 8 is one
-  // store: all 8 of a string up to 8 long, with 0 above a shorter one's;
-  // the first 7 of a longer one.
-  std::uint64_t head;
-  // Its length in the low 20 bits and its first pixel above them. A length
-  // of string_length_unknown or more says the chain is not known to be
-  // sound (every link added in this image after the last clear, each below
-  // the code it comes from), as only malformed data makes; the clear and end
-  // codes have such a length too.
-  std::uint32_t info;
-  // Of a code with a sound chain, where in the stream its string was
-  // written before, or no_origin (any place from stream_limit on is none).
-  std::uint32_t origin;
-};
 
 // The decoder's tables: made with every entry 0 at the start of a call,
 // shared by all its images, released when it returns.
@@ -56,11 +41,23 @@ struct LzwTables {
   // the writes of a full table.
   std::array<std::uint32_t, lzw_table_size + 1> link;
   std::array<std::uint16_t, lzw_table_size> stack;  // one string's pixels, last first
-  // For speed, of each code, read together as one record.
-  std::array<CodeString, lzw_table_size + 1> strings;
+  std::array<std::uint8_t, 255 + 8> block;  // the data sub-block being read, 8 bytes of 0 after it
+  // For speed, of each code's string (and the spare entry):
+  // Its first 8 pixels (all of a shorter string, with 0 above), the first
+  // lowest, so that a string of up to 8 is one store.
+  std::array<std::uint64_t, lzw_table_size + 1> head;
+  // Its length in the low 20 bits and its first pixel above them. A length
+  // of string_length_unknown or more says the chain is not known to be
+  // sound (every link added in this image after the last clear, each below
+  // the code it comes from), as only malformed data makes; the clear and end
+  // codes have such a length too.
+  std::array<std::uint32_t, lzw_table_size + 1> info;
+  // Of a code with a sound chain, where in the stream its string was
+  // written before, or no_origin (any place from stream_limit on is none).
+  std::array<std::uint32_t, lzw_table_size + 1> origin;
   // The image's pixels in the order the codes give them, before they go
   // to the screen a row at a time.
-  std::array<std::uint8_t, stream_limit + longest_string + copy_overrun> stream;
+  std::array<std::uint8_t, stream_limit + stream_slack + copy_overrun> stream;
 };
 
 // One image's placement and coding, as the image descriptor gives it.
@@ -92,7 +89,7 @@ struct CodeTable {
 struct CodeReader {
   std::uint64_t bit_buffer = 0;
   std::uint32_t bits_held = 0;
-  std::uint32_t block_length = 0;  // the size byte of the sub-block in block_bytes
+  std::uint32_t block_length = 0;  // the size byte of the sub-block in LzwTables::block
   std::uint32_t block_pos = 0;     // index of its next byte to take
 };
 
@@ -103,12 +100,10 @@ struct PreviousCode {
   std::uint32_t info = 0;
 };
 
-// The stream: pixels written, pixels put on the screen, and the count at
-// which the next row ends or the stream must start again.
+// The stream: pixels written, and pixels put on the screen.
 struct StreamPosition {
   std::uint32_t written = 0;
   std::uint32_t shown = 0;
-  std::uint32_t next_event = 0;
 };
 
 // The raster cursor, at the stream's pixel `shown`.
@@ -146,7 +141,7 @@ struct PictureSession {
   std::uint16_t old_code = 0;
   std::uint16_t first_char = 0;
   ImageDecoding decoding;
-  std::array<std::uint8_t, 255> block_bytes{};  // the data sub-block being read
+  std::array<std::uint8_t, 255> block_bytes{};  // an extension's sub-block being skipped
   PictureNotes* notes = nullptr;  // the checker's record of the call; none in play
 };
 
