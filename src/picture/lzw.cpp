@@ -260,7 +260,7 @@ void write_chain(const LzwTables& t, std::uint8_t* to, std::uint32_t code, std::
 // (`repeat`) is the code before's string and that string's first pixel.
 VOLDRAM_INLINE inline void write_long_string(LzwTables& t, std::uint32_t code,
                                              std::uint32_t length, std::uint32_t at, bool repeat,
-                                             const PreviousCode& old) {
+                                             std::uint32_t old_code) {
   std::uint8_t* const stream = t.stream.data();
   // The code before's string ends where this one begins; after the stream
   // starts again its place falls below 0, wraps and is no place.
@@ -272,7 +272,7 @@ VOLDRAM_INLINE inline void write_long_string(LzwTables& t, std::uint32_t code,
     write_chain(t, stream + at, code, length);
     t.origin[code] = at;
   } else {
-    write_chain(t, stream + at, old.code, length - 1);
+    write_chain(t, stream + at, old_code, length - 1);
     stream[at + length - 1] = stream[at];
   }
 }
@@ -311,17 +311,23 @@ std::uint32_t write_unsound(LzwTables& t, const ImageDecoding& d, std::uint32_t 
 // (one carried from the image before or kept when the stream starts again
 // too), so the entry's string is there; for an unsound one its place is
 // never read.
-VOLDRAM_INLINE inline void add_entry(LzwTables& t, CodeTable& c, PreviousCode& old,
+VOLDRAM_INLINE inline void add_entry(LzwTables& t, CodeTable& c, std::uint32_t& old_code,
+                                     std::uint32_t& old_info, std::uint64_t& old_head,
                                      std::uint32_t code, std::uint32_t info, std::uint64_t head,
                                      std::uint32_t at) {
   // A full table's entries go to the spare one past its end.
   const std::uint32_t entry = c.next_free;
   const std::uint32_t first = info >> string_length_bits;
-  const std::uint32_t old_length = old.info & string_length_mask;
-  t.link[entry] = old.code | first << 16;
-  t.head[entry] = extend_head(old.head, old_length, first);
-  t.info[entry] = old.info + 1;
-  t.origin[entry] = at - old_length;
+  const std::uint32_t old_length = old_info & string_length_mask;
+  t.link[entry] = old_code | first << 16;
+  // Only a string longer than 8 is copied from its origin.
+  if (old_length < 8) {
+    t.head[entry] = old_head | static_cast<std::uint64_t>(first & 0xFF) << (8 * old_length);
+  } else {
+    t.head[entry] = old_head;
+    t.origin[entry] = at - old_length;
+  }
+  t.info[entry] = old_info + 1;
   if (++c.next_free > c.code_mask) [[unlikely]] {
     if (c.code_length < max_code_length) {
       ++c.code_length;
@@ -330,9 +336,9 @@ VOLDRAM_INLINE inline void add_entry(LzwTables& t, CodeTable& c, PreviousCode& o
       c.next_free = lzw_table_size;
     }
   }
-  old.code = code;
-  old.info = info;
-  old.head = head;
+  old_code = code;
+  old_info = info;
+  old_head = head;
 }
 
 // ---- The image.
@@ -429,7 +435,7 @@ Step irregular_code(Machine& m, PictureSession& s, const ImageDescriptor& image,
   if (length == 0) return Step::bad_code;
   const std::uint32_t at = d.stream.written;
   d.stream.written += length;
-  add_entry(*s.tables, d.table, d.before, code,
+  add_entry(*s.tables, d.table, d.before.code, d.before.info, d.before.head, code,
             (info & string_length_mask) | first << string_length_bits, 0, at);
   return Step::go_on;
 }
@@ -458,7 +464,9 @@ __attribute__((noinline)) VOLDRAM_SCALAR_LOOP Stop run_codes(ImageDecoding& d, L
                                                              std::uint32_t& stop_info) {
   CodeTable c = d.table;
   CodeReader r = d.reader;
-  PreviousCode old = d.before;
+  std::uint32_t old_code = d.before.code;
+  std::uint32_t old_info = d.before.info;
+  std::uint64_t old_head = d.before.head;
   std::uint32_t written = d.stream.written;
   Stop stop = Stop::stream_full;
   for (;;) {
@@ -481,8 +489,8 @@ __attribute__((noinline)) VOLDRAM_SCALAR_LOOP Stop run_codes(ImageDecoding& d, L
       info = t.info[code];
       head = t.head[code];
     } else if (repeat) {
-      info = old.info + 1;
-      head = extend_head(old.head, old.info & string_length_mask, old.info >> string_length_bits);
+      info = old_info + 1;
+      head = extend_head(old_head, old_info & string_length_mask, old_info >> string_length_bits);
     } else {
       stop = Stop::bad_code;
       stop_code = code;
@@ -493,7 +501,7 @@ __attribute__((noinline)) VOLDRAM_SCALAR_LOOP Stop run_codes(ImageDecoding& d, L
     if (length <= 8) [[likely]] {
       store_head(&t.stream[at], head);
     } else if (length <= longest_string) {
-      write_long_string(t, code, length, at, repeat, old);
+      write_long_string(t, code, length, at, repeat, old_code);
     } else {
       stop = Stop::irregular;
       stop_code = code;
@@ -501,11 +509,13 @@ __attribute__((noinline)) VOLDRAM_SCALAR_LOOP Stop run_codes(ImageDecoding& d, L
       break;
     }
     written = at + length;
-    add_entry(t, c, old, code, info, head, at);
+    add_entry(t, c, old_code, old_info, old_head, code, info, head, at);
   }
   d.table = c;
   d.reader = r;
-  d.before = old;
+  d.before.code = old_code;
+  d.before.info = old_info;
+  d.before.head = old_head;
   d.stream.written = written;
   return stop;
 }
