@@ -234,11 +234,13 @@ VOLDRAM_INLINE inline std::uint64_t extend_head(std::uint64_t head, std::uint32_
 VOLDRAM_INLINE inline void copy_string(std::uint8_t* to, const std::uint8_t* from,
                                        std::uint32_t length) {
   for (;;) {
-    std::memcpy(to, from, 8);
-    if (length <= 8) return;
-    to += 8;
-    from += 8;
-    length -= 8;
+    std::uint8_t chunk[copy_overrun];
+    std::memcpy(chunk, from, copy_overrun);
+    std::memcpy(to, chunk, copy_overrun);
+    if (length <= copy_overrun) return;
+    to += copy_overrun;
+    from += copy_overrun;
+    length -= copy_overrun;
   }
 }
 

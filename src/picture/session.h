@@ -27,9 +27,9 @@ inline constexpr std::uint32_t stream_limit = 1U << 16;
 // first pixel.
 inline constexpr std::uint32_t longest_string = lzw_table_size + 1;
 inline constexpr std::uint32_t stream_slack = 64 * 8 + longest_string;
-// The copies of strings move 8 bytes at a time and may write this far past
-// a string's end, where the next string goes.
-inline constexpr std::uint32_t copy_overrun = 8;
+// The copies of strings move 16 bytes at a time and may write up to this far
+// past a string's end, where the next string goes.
+inline constexpr std::uint32_t copy_overrun = 16;
 // Of a code's string, no place in this image's stream to copy it from.
 inline constexpr std::uint32_t no_origin = 0xFFFFFFFFU;
 
