@@ -39,9 +39,9 @@ constexpr int decoder_count = 4;
 struct Picture {
   std::string name;
   std::vector<std::uint8_t> bytes;
-  std::uint64_t pixels = 0;  // the images' areas
-  bool game = false;         // one of the game's pictures
-  int reps = 1;              // decodes per timing
+  std::uint64_t pixels = 0;               // the images' areas
+  bool game = false;                      // one of the game's pictures
+  int reps = 1;                           // decodes per timing
   std::vector<double> ns[decoder_count];  // per round, one decode
 };
 
@@ -240,8 +240,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("ns per pixel, median of %d alternating rounds; ratios are the others' time over ours\n",
-              rounds);
+  std::printf(
+      "ns per pixel, median of %d alternating rounds; ratios are the others' time over ours\n",
+      rounds);
   std::printf("%-15s %8s %8s %8s %8s %8s %8s %8s %8s  %s\n", "picture", "pixels", "voldram",
               "previous", "wuffs", "giflib", "prev/us", "wuffs/us", "giflib/us", "same pixels");
   double slowest = 1e9;
@@ -288,7 +289,8 @@ int main(int argc, char** argv) {
     std::printf("%-15s %8llu %8.3f %8.3f %8.3f %8.3f %8.2f %8.2f %8.2f\n",
                 ("all " + std::to_string(set_files)).c_str(),
                 static_cast<unsigned long long>(set_pixels), us, set_ns[1] / px, set_ns[2] / px,
-                set_ns[3] / px, set_ns[1] / set_ns[0], set_ns[2] / set_ns[0], set_ns[3] / set_ns[0]);
+                set_ns[3] / px, set_ns[1] / set_ns[0], set_ns[2] / set_ns[0],
+                set_ns[3] / set_ns[0]);
   }
   if (b.have_wuffs && !slowest_name.empty()) {
     std::printf("the game's picture where we lead Wuffs least: %s, %.2f× its speed\n",

@@ -116,8 +116,7 @@ void end_row(Machine& m, Raster& r, const ImageDescriptor& image) {
 
 // Puts the stream's pixels not yet shown, up to `upto`, at the cursor,
 // clipped at the screen's edges, row by row.
-void show_stream(Machine& m, PictureSession& s, const ImageDescriptor& image,
-                 std::uint32_t upto) {
+void show_stream(Machine& m, PictureSession& s, const ImageDescriptor& image, std::uint32_t upto) {
   StreamPosition& p = s.decoding.stream;
   Raster& r = s.decoding.raster;
   if (!r.has_pixels) {
@@ -160,8 +159,7 @@ void restart_stream(Machine& m, PictureSession& s, const ImageDescriptor& image)
 // lacks bits. Image data that ends here ends the program, the pixels
 // decoded so far on the screen.
 __attribute__((noinline)) void next_sub_block(Machine& m, PictureSession& s,
-                                              const ImageDescriptor& image,
-                                              std::uint32_t written) {
+                                              const ImageDescriptor& image, std::uint32_t written) {
   CodeReader& reader = s.decoding.reader;
   const std::uint8_t size = read_byte(s);
   read_block(s, s.tables->block.data(), size);
@@ -186,8 +184,7 @@ __attribute__((noinline)) void next_sub_block(Machine& m, PictureSession& s,
 // above bits_held are either 0 or the true next bits of this sub-block, so
 // taking eight bytes at once and counting only some is sound; the 8 bytes
 // past the sub-block's end are 0. False when the sub-block is used up first.
-VOLDRAM_INLINE inline bool fill_bits(CodeReader& r, const LzwTables& t,
-                                     std::uint32_t code_length) {
+VOLDRAM_INLINE inline bool fill_bits(CodeReader& r, const LzwTables& t, std::uint32_t code_length) {
   while (r.bits_held < code_length) {
     const std::uint32_t left_in_block = r.block_length - r.block_pos;
     if (left_in_block == 0) return false;
@@ -220,10 +217,9 @@ VOLDRAM_INLINE inline void store_head(std::uint8_t* to, std::uint64_t head) {
   std::memcpy(to, &head, sizeof head);
 }
 
-
 // The head of a string `length` long with `head` and one pixel more.
 VOLDRAM_INLINE inline std::uint64_t extend_head(std::uint64_t head, std::uint32_t length,
-                                               std::uint32_t pixel) {
+                                                std::uint32_t pixel) {
   if (length >= 8) return head;
   return head | static_cast<std::uint64_t>(pixel & 0xFF) << (8 * length);
 }
@@ -260,8 +256,8 @@ void write_chain(const LzwTables& t, std::uint8_t* to, std::uint32_t code, std::
 // stream's `at` (a shorter one is its head): copied from its origin, or
 // walked once and given `at` as its origin. The code not in the table yet
 // (`repeat`) is the code before's string and that string's first pixel.
-VOLDRAM_INLINE inline void write_long_string(LzwTables& t, std::uint32_t code,
-                                             std::uint32_t length, std::uint32_t at, bool repeat,
+VOLDRAM_INLINE inline void write_long_string(LzwTables& t, std::uint32_t code, std::uint32_t length,
+                                             std::uint32_t at, bool repeat,
                                              std::uint32_t old_code) {
   std::uint8_t* const stream = t.stream.data();
   // The code before's string ends where this one begins; after the stream
@@ -373,9 +369,9 @@ void begin_image(PictureSession& s, const ImageDescriptor& image) {
   PreviousCode& old = d.before;
   old.code = s.old_code;
   old.head = s.old_code & 0xFFU;
-  old.info = (s.old_code < c.first_free && s.first_char == s.old_code ? 1U
-                                                                      : string_length_unknown) |
-             static_cast<std::uint32_t>(s.first_char) << string_length_bits;
+  old.info =
+      (s.old_code < c.first_free && s.first_char == s.old_code ? 1U : string_length_unknown) |
+      static_cast<std::uint32_t>(s.first_char) << string_length_bits;
   Raster& r = d.raster;
   r.x = image.left;
   r.y = image.top;
@@ -444,10 +440,10 @@ Step irregular_code(Machine& m, PictureSession& s, const ImageDescriptor& image,
 
 // Why the code loop stopped.
 enum class Stop {
-  stream_full,    // the stream must start again
-  sub_block,      // the sub-block is used up before a code
-  irregular,      // a code whose string gives no sound length, taken
-  bad_code,       // a data code above next_free, taken
+  stream_full,  // the stream must start again
+  sub_block,    // the sub-block is used up before a code
+  irregular,    // a code whose string gives no sound length, taken
+  bad_code,     // a data code above next_free, taken
 };
 
 // The codes of sound strings, until something needs a call: the loop makes

@@ -142,7 +142,7 @@ struct PictureSession {
   std::uint16_t first_char = 0;
   ImageDecoding decoding;
   std::array<std::uint8_t, 255> block_bytes{};  // an extension's sub-block being skipped
-  PictureNotes* notes = nullptr;  // the checker's record of the call; none in play
+  PictureNotes* notes = nullptr;                // the checker's record of the call; none in play
 };
 
 // The reads of the picture file: bytes past its end read as 0.

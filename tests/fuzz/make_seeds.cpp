@@ -123,6 +123,34 @@ std::vector<Seed> script_seeds() {
   };
 }
 
+// Folders for checker_fuzz, each entry four bytes: the picture, the form of
+// its name, the kind of its content, a number for that kind.
+std::vector<Seed> checker_seeds() {
+  const auto folder = [](int pictures, int form, int kind, int number) {
+    std::vector<std::uint8_t> out;
+    for (int p = 0; p < pictures; ++p) {
+      out.insert(out.end(), {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(form),
+                             static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(number)});
+    }
+    return out;
+  };
+  std::vector<Seed> seeds{
+      {"all-pictures", folder(35, 0, 0, 0)},    {"upper-case", folder(35, 1, 0, 0)},
+      {"gif-in-capitals", folder(35, 3, 0, 0)}, {"cut-short", folder(35, 0, 1, 3)},
+      {"a-byte-changed", folder(35, 0, 2, 7)},  {"empty-files", folder(35, 0, 3, 0)},
+      {"folders", folder(35, 0, 4, 0)},         {"empty-folder", {}},
+  };
+  // One picture in each form of name and each kind of content, beside the
+  // exact one.
+  std::vector<std::uint8_t> mixed = folder(35, 0, 0, 0);
+  for (int form = 1; form < 10; ++form) {
+    mixed.insert(mixed.end(), {static_cast<std::uint8_t>(form), static_cast<std::uint8_t>(form),
+                               static_cast<std::uint8_t>(form % 6), 5});
+  }
+  seeds.push_back({"names-near-and-odd", mixed});
+  return seeds;
+}
+
 bool write_all(const std::filesystem::path& folder, const std::vector<Seed>& seeds) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -143,7 +171,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path dir = argv[1];
-  if (!write_all(dir / "picture", picture_seeds()) || !write_all(dir / "script", script_seeds())) {
+  if (!write_all(dir / "picture", picture_seeds()) || !write_all(dir / "script", script_seeds()) ||
+      !write_all(dir / "checker", checker_seeds())) {
     std::fprintf(stderr, "voldram-fuzz-seeds: cannot write into %s\n", argv[1]);
     return 1;
   }

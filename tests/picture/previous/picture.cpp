@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "previous_loader.h"
-#include "session.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "previous_loader.h"
+#include "session.h"
 
 namespace previous_loader {
 
@@ -133,9 +133,7 @@ void read_blocks(Machine& m, PictureSession& s, float frame_delay) {
         break;
       case trailer: return;
       case extension_introducer: skip_extension(s); break;
-      default:
-        loader_message(m, s, "Unknown GIF extension type.");
-        return;
+      default: loader_message(m, s, "Unknown GIF extension type."); return;
     }
   }
 }
