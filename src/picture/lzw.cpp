@@ -145,7 +145,7 @@ void restart_stream(Machine& m, PictureSession& s, const ImageDescriptor& image)
   StreamPosition& p = s.decoding.stream;
   show_stream(m, s, image, p.written);
   std::uint8_t* const stream = s.tables->stream.data();
-  const std::uint32_t length = s.decoding.before.info & string_length_mask;
+  const std::uint32_t length = info_length(s.decoding.before.info);
   const std::uint32_t kept = length <= longest_string ? length : 0;
   std::memmove(stream, stream + p.written - kept, kept);
   p.written = kept;
@@ -284,7 +284,7 @@ std::uint32_t write_unsound(LzwTables& t, const ImageDecoding& d, std::uint32_t 
   std::uint32_t depth = 0;
   if (code == d.table.next_free) {
     cur = d.before.code;
-    t.stack[0] = static_cast<std::uint16_t>(d.before.info >> string_length_bits);
+    t.stack[0] = static_cast<std::uint16_t>(info_first(d.before.info));
     depth = 1;
   }
   while (cur >= d.table.first_free) {
@@ -315,8 +315,8 @@ VOLDRAM_INLINE inline void add_entry(LzwTables& t, CodeTable& c, std::uint32_t& 
                                      std::uint32_t at) {
   // A full table's entries go to the spare one past its end.
   const std::uint32_t entry = c.next_free;
-  const std::uint32_t first = info >> string_length_bits;
-  const std::uint32_t old_length = old_info & string_length_mask;
+  const std::uint32_t first = info_first(info);
+  const std::uint32_t old_length = info_length(old_info);
   t.link[entry] = old_code | first << 16;
   // Only a string longer than 8 is copied from its origin.
   if (old_length < 8) {
@@ -325,7 +325,7 @@ VOLDRAM_INLINE inline void add_entry(LzwTables& t, CodeTable& c, std::uint32_t& 
     t.head[entry] = old_head;
     t.origin[entry] = at - old_length;
   }
-  t.info[entry] = old_info + 1;
+  t.info[entry] = old_info + string_info(1, 0);
   if (++c.next_free > c.code_mask) [[unlikely]] {
     if (c.code_length < max_code_length) {
       ++c.code_length;
@@ -359,10 +359,10 @@ void begin_image(PictureSession& s, const ImageDescriptor& image) {
   // value; the clear and end codes never take the string paths.
   for (std::uint32_t code = 0; code < c.first_free; ++code) {
     t.head[code] = code & 0xFFU;
-    t.info[code] = 1U | code << string_length_bits;
+    t.info[code] = string_info(1, code);
   }
-  t.info[c.clear_code] = string_length_unknown;
-  t.info[c.end_code] = string_length_unknown;
+  t.info[c.clear_code] = string_info(string_length_unknown, 0);
+  t.info[c.end_code] = string_info(string_length_unknown, 0);
   // Carried into an image, the code before's string is sound only when it
   // is a pixel value of this image that is its own first pixel; it lies in
   // no stream of this image.
@@ -370,8 +370,9 @@ void begin_image(PictureSession& s, const ImageDescriptor& image) {
   old.code = s.old_code;
   old.head = s.old_code & 0xFFU;
   old.info =
-      (s.old_code < c.first_free && s.first_char == s.old_code ? 1U : string_length_unknown) |
-      static_cast<std::uint32_t>(s.first_char) << string_length_bits;
+      string_info(s.old_code < c.first_free && s.first_char == s.old_code ? 1U
+                                                                         : string_length_unknown,
+                  s.first_char);
   Raster& r = d.raster;
   r.x = image.left;
   r.y = image.top;
@@ -415,7 +416,7 @@ Step clear_table(Machine& m, PictureSession& s, const ImageDescriptor& image, fl
   const bool literal = after < c.first_free;
   s.tables->stream[d.stream.written] = static_cast<std::uint8_t>(after);
   d.before.code = after;
-  d.before.info = (literal ? 1U : string_length_unknown) | after << string_length_bits;
+  d.before.info = string_info(literal ? 1U : string_length_unknown, after);
   d.before.head = after & 0xFFU;
   d.stream.written += 1;
   return Step::go_on;
@@ -434,7 +435,7 @@ Step irregular_code(Machine& m, PictureSession& s, const ImageDescriptor& image,
   const std::uint32_t at = d.stream.written;
   d.stream.written += length;
   add_entry(*s.tables, d.table, d.before.code, d.before.info, d.before.head, code,
-            (info & string_length_mask) | first << string_length_bits, 0, at);
+            string_info(info_length(info), first), 0, at);
   return Step::go_on;
 }
 
@@ -487,16 +488,16 @@ __attribute__((noinline)) VOLDRAM_SCALAR_LOOP Stop run_codes(ImageDecoding& d, L
       info = t.info[code];
       head = t.head[code];
     } else if (repeat) {
-      info = old_info + 1;
-      head = extend_head(old_head, old_info & string_length_mask, old_info >> string_length_bits);
+      info = old_info + string_info(1, 0);
+      head = extend_head(old_head, info_length(old_info), info_first(old_info));
     } else {
       stop = Stop::bad_code;
       stop_code = code;
       break;
     }
-    const std::uint32_t length = info & string_length_mask;
+    const std::uint32_t length = info_length(info);
     const std::uint32_t at = written;
-    if (length <= 8) [[likely]] {
+    if (info < string_info(9, 0)) [[likely]] {
       store_head(&t.stream[at], head);
     } else if (length <= longest_string) {
       write_long_string(t, code, length, at, repeat, old_code);
@@ -552,7 +553,7 @@ DecodeResult decode_image(Machine& m, PictureSession& s, const ImageDescriptor& 
   // The pixels decoded so far stay, whatever stopped the image.
   show_stream(m, s, image, s.decoding.stream.written);
   s.old_code = static_cast<std::uint16_t>(s.decoding.before.code);
-  s.first_char = static_cast<std::uint16_t>(s.decoding.before.info >> string_length_bits);
+  s.first_char = static_cast<std::uint16_t>(info_first(s.decoding.before.info));
   return step == Step::end_of_image ? DecodeResult::end_of_image : DecodeResult::bad_code;
 }
 

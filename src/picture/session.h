@@ -14,10 +14,18 @@ namespace picture {
 struct PictureNotes;
 
 inline constexpr std::uint32_t lzw_table_size = 4096;  // codes 0 to 4095
-inline constexpr std::uint32_t string_length_bits = 20;
-inline constexpr std::uint32_t string_length_mask = (1U << string_length_bits) - 1;
+// A code's string_info: its first pixel (a code value, to 4095) in the low
+// 12 bits, its length above them.
+inline constexpr std::uint32_t string_length_shift = 12;
+inline constexpr std::uint32_t string_first_mask = (1U << string_length_shift) - 1;
 // Above any row's length; a chain of 4096 links more stays below 2^20.
 inline constexpr std::uint32_t string_length_unknown = 1U << 19;
+
+constexpr std::uint32_t string_info(std::uint32_t length, std::uint32_t first) {
+  return length << string_length_shift | first;
+}
+constexpr std::uint32_t info_length(std::uint32_t info) { return info >> string_length_shift; }
+constexpr std::uint32_t info_first(std::uint32_t info) { return info & string_first_mask; }
 
 // Where the stream starts again, once the codes are past it; the stream's
 // room is looked at when bits are taken, after at most 63 codes of up to 8
@@ -46,8 +54,8 @@ struct LzwTables {
   // Its first 8 pixels (all of a shorter string, with 0 above), the first
   // lowest, so that a string of up to 8 is one store.
   std::array<std::uint64_t, lzw_table_size + 1> head;
-  // Its length in the low 20 bits and its first pixel above them. A length
-  // of string_length_unknown or more says the chain is not known to be
+  // Its string_info: its length and first pixel. A length of
+  // string_length_unknown or more says the chain is not known to be
   // sound (every link added in this image after the last clear, each below
   // the code it comes from), as only malformed data makes; the clear and end
   // codes have such a length too.
