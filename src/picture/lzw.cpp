@@ -255,23 +255,25 @@ void write_chain(const LzwTables& t, std::uint8_t* to, std::uint32_t code, std::
 // The string of a code with a sound chain more than 8 long, at the
 // stream's `at` (a shorter one is its head): copied from its origin, or
 // walked once and given `at` as its origin. The code not in the table yet
-// (`repeat`) is the code before's string and that string's first pixel.
-VOLDRAM_INLINE inline void write_long_string(LzwTables& t, std::uint32_t code, std::uint32_t length,
-                                             std::uint32_t at, bool repeat,
-                                             std::uint32_t old_code) {
+// (`repeat`) is the code before's string and that string's first pixel; a
+// sound string of the code before always lies right before `at` (one
+// carried from the image before, or kept when the stream starts again,
+// too).
+VOLDRAM_INLINE inline void write_long_string(LzwTables& t, std::uint32_t code,
+                                             std::uint32_t length, std::uint32_t at, bool repeat) {
   std::uint8_t* const stream = t.stream.data();
-  // The code before's string ends where this one begins; after the stream
-  // starts again its place falls below 0, wraps and is no place.
-  const std::uint32_t from = repeat ? at - (length - 1) : t.origin[code];
+  if (repeat) {
+    // The code before's string ends where this one begins.
+    copy_string(stream + at, stream + at - (length - 1), length - 1);
+    stream[at + length - 1] = stream[at];
+    return;
+  }
+  const std::uint32_t from = t.origin[code];
   if (from < stream_limit) [[likely]] {
-    copy_string(stream + at, stream + from, repeat ? length - 1 : length);
-    if (repeat) stream[at + length - 1] = stream[at];
-  } else if (!repeat) {
+    copy_string(stream + at, stream + from, length);
+  } else {
     write_chain(t, stream + at, code, length);
     t.origin[code] = at;
-  } else {
-    write_chain(t, stream + at, old_code, length - 1);
-    stream[at + length - 1] = stream[at];
   }
 }
 
@@ -500,7 +502,7 @@ __attribute__((noinline)) VOLDRAM_SCALAR_LOOP Stop run_codes(ImageDecoding& d, L
     if (info < string_info(9, 0)) [[likely]] {
       store_head(&t.stream[at], head);
     } else if (length <= longest_string) {
-      write_long_string(t, code, length, at, repeat, old_code);
+      write_long_string(t, code, length, at, repeat);
     } else {
       stop = Stop::irregular;
       stop_code = code;

@@ -20,8 +20,32 @@ namespace {
 
 using namespace gif_seeds;
 
+// An image of more pixels than the decoder's stream holds, in rows wider
+// than the screen: runs of one colour, each a code one pixel longer than
+// the one before (a code not in the table yet), a second colour, runs of
+// it past the stream's start again, then table codes from before that and
+// single pixels.
+Bytes long_stream_codes(int pixels) {
+  CodeWriter w(2);
+  w.put(w.clear);
+  w.put(2);
+  while (w.next_free < 45) w.put(w.next_free);
+  w.put(1);
+  while (w.pixels < 120000) w.put(w.next_free);
+  for (int i = 0; w.pixels < pixels - 600; ++i) w.put(i % 2 == 0 ? 45 : 44);
+  w.pad_to(pixels);
+  w.put(w.clear + 1);
+  return w.finish();
+}
+
 std::vector<Seed> picture_seeds() {
   std::vector<Seed> seeds = full_table_seeds();
+  // The decoder's stream starts again inside the image, plain and
+  // interlaced.
+  seeds.push_back({"stream-starts-again.gif",
+                   gif({{0, 0, 2000, 64, 0, 2, long_stream_codes(2000 * 64)}})});
+  seeds.push_back({"stream-starts-again-interlaced.gif",
+                   gif({{5, 3, 1500, 90, 0x40, 2, long_stream_codes(1500 * 90)}})});
   // Small files for the loader's rarer turns. Clear codes, then the end
   // code: the image ends there, and the next is drawn.
   seeds.push_back({"clears-then-end.gif", gif({{0, 0, 4, 1, 0, 2, codes(2, {4, 4, 5})},

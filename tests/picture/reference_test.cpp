@@ -345,6 +345,19 @@ TEST_F(ReferenceDecoder, CraftedChainsDecodeAsTheLiteralAlgorithmDoes) {
   std::vector<int> run_of_kwkwk{4, 2};
   for (int code = 6; code < 400; ++code) run_of_kwkwk.push_back(code);
   run_of_kwkwk.push_back(5);
+  // More pixels than the decoder's stream holds (65536): runs of 2s, one
+  // pixel longer each code (codes not yet in the table), a 1 (entry 45: 40
+  // 2s and a 1), then runs of 1s to 120,000 pixels, so that the stream
+  // starts again and its new pixels cover where entry 45 was written; then
+  // entries 45 and 44 again, and single pixels.
+  std::vector<int> past_the_stream{4, 2};
+  int pixels = 1;
+  for (int code = 6; code <= 44; ++code, pixels += code - 5) past_the_stream.push_back(code);
+  past_the_stream.push_back(1);
+  for (int code = 46; pixels < 120000; pixels += code - 44, ++code) past_the_stream.push_back(code);
+  for (int i = 0; i < 40; ++i) past_the_stream.push_back(i % 2 == 0 ? 45 : 44);
+  for (int i = 0; i < 300; ++i) past_the_stream.push_back(i % 4);
+  past_the_stream.push_back(5);
   const struct {
     const char* what;
     Bytes file;
@@ -369,6 +382,10 @@ TEST_F(ReferenceDecoder, CraftedChainsDecodeAsTheLiteralAlgorithmDoes) {
       {"pixel values above 255 keep their low 8 bits on every path",
        header4() + image_block(coded(0, 0, 30, 2, 10, {1024, 700, 300, 1026, 1027, 1028, 1025})),
        0},
+      {"more pixels than the stream holds, in rows wider than the screen",
+       header4() + image_block(coded(0, 0, 2000, 100, 2, past_the_stream)), 0},
+      {"more pixels than the stream holds, interlaced, rows apart on the screen",
+       header4() + image_block(coded(5, 3, 1500, 120, 2, past_the_stream, 0x40)), 0},
       {"frames at the origin, a clear then the end code between",
        header4() + image_block(coded(0, 0, 3, 1, 2, {4, 1, 2, 3, 5})) +
            image_block(coded(0, 0, 3, 1, 2, {4, 4, 5})) +
