@@ -259,8 +259,8 @@ void write_chain(const LzwTables& t, std::uint8_t* to, std::uint32_t code, std::
 // sound string of the code before always lies right before `at` (one
 // carried from the image before, or kept when the stream starts again,
 // too).
-VOLDRAM_INLINE inline void write_long_string(LzwTables& t, std::uint32_t code,
-                                             std::uint32_t length, std::uint32_t at, bool repeat) {
+VOLDRAM_INLINE inline void write_long_string(LzwTables& t, std::uint32_t code, std::uint32_t length,
+                                             std::uint32_t at, bool repeat) {
   std::uint8_t* const stream = t.stream.data();
   if (repeat) {
     // The code before's string ends where this one begins.
@@ -371,10 +371,9 @@ void begin_image(PictureSession& s, const ImageDescriptor& image) {
   PreviousCode& old = d.before;
   old.code = s.old_code;
   old.head = s.old_code & 0xFFU;
-  old.info =
-      string_info(s.old_code < c.first_free && s.first_char == s.old_code ? 1U
-                                                                         : string_length_unknown,
-                  s.first_char);
+  old.info = string_info(
+      s.old_code < c.first_free && s.first_char == s.old_code ? 1U : string_length_unknown,
+      s.first_char);
   Raster& r = d.raster;
   r.x = image.left;
   r.y = image.top;

@@ -42,8 +42,8 @@ std::vector<Seed> picture_seeds() {
   std::vector<Seed> seeds = full_table_seeds();
   // The decoder's stream starts again inside the image, plain and
   // interlaced.
-  seeds.push_back({"stream-starts-again.gif",
-                   gif({{0, 0, 2000, 64, 0, 2, long_stream_codes(2000 * 64)}})});
+  seeds.push_back(
+      {"stream-starts-again.gif", gif({{0, 0, 2000, 64, 0, 2, long_stream_codes(2000 * 64)}})});
   seeds.push_back({"stream-starts-again-interlaced.gif",
                    gif({{5, 3, 1500, 90, 0x40, 2, long_stream_codes(1500 * 90)}})});
   // Small files for the loader's rarer turns. Clear codes, then the end
