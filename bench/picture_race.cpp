@@ -160,6 +160,14 @@ std::string compare(Bench& b, const Picture& p) {
   return verdict.empty() ? "yes" : "differs:" + verdict;
 }
 
+// A figure of Wuffs's, or "-" when it is not built.
+std::string figure(const Bench& b, double value, int decimals) {
+  if (!b.have_wuffs) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -255,9 +263,9 @@ int main(int argc, char** argv) {
     const double prev = ns_px(p, Decoder::previous);
     const double wuffs = ns_px(p, Decoder::wuffs);
     const double gif = ns_px(p, Decoder::giflib);
-    std::printf("%-15s %8llu %8.3f %8.3f %8.3f %8.3f %8.2f %8.2f %8.2f  %s\n", p.name.c_str(),
-                static_cast<unsigned long long>(p.pixels), us, prev, wuffs, gif, prev / us,
-                wuffs / us, gif / us, compare(b, p).c_str());
+    std::printf("%-15s %8llu %8.3f %8.3f %8s %8.3f %8.2f %8s %8.2f  %s\n", p.name.c_str(),
+                static_cast<unsigned long long>(p.pixels), us, prev, figure(b, wuffs, 3).c_str(),
+                gif, prev / us, figure(b, wuffs / us, 2).c_str(), gif / us, compare(b, p).c_str());
     if (p.game && b.have_wuffs && wuffs / us < slowest) {
       slowest = wuffs / us;
       slowest_name = p.name;
@@ -286,11 +294,11 @@ int main(int argc, char** argv) {
   if (set_pixels > 0) {
     const double px = static_cast<double>(set_pixels);
     const double us = set_ns[0] / px;
-    std::printf("%-15s %8llu %8.3f %8.3f %8.3f %8.3f %8.2f %8.2f %8.2f\n",
+    std::printf("%-15s %8llu %8.3f %8.3f %8s %8.3f %8.2f %8s %8.2f\n",
                 ("all " + std::to_string(set_files)).c_str(),
-                static_cast<unsigned long long>(set_pixels), us, set_ns[1] / px, set_ns[2] / px,
-                set_ns[3] / px, set_ns[1] / set_ns[0], set_ns[2] / set_ns[0],
-                set_ns[3] / set_ns[0]);
+                static_cast<unsigned long long>(set_pixels), us, set_ns[1] / px,
+                figure(b, set_ns[2] / px, 3).c_str(), set_ns[3] / px, set_ns[1] / set_ns[0],
+                figure(b, set_ns[2] / set_ns[0], 2).c_str(), set_ns[3] / set_ns[0]);
   }
   if (b.have_wuffs && !slowest_name.empty()) {
     std::printf("the game's picture where we lead Wuffs least: %s, %.2f× its speed\n",
