@@ -12,6 +12,7 @@
 
 #include "gif_bytes.h"
 #include "literal_decoder.h"
+#include "previous_loader.h"
 
 using namespace gif_bytes;
 using literal_decoder::ref_show_picture;
@@ -273,9 +274,11 @@ void prepare(TestMachine& t, bool graphics, std::uint32_t seed) {
   }
 }
 
-// Shows `file` with the loader and with the literal decoder, each on a fresh
-// machine; true when everything they leave is alike.
-bool decode_alike(const Bytes& file, float frame_delay, bool graphics, std::uint32_t seed) {
+// Shows `file` with the loader and with the literal decoder (or with the
+// `previous` loader, the one before the decoder copied strings), each on a
+// fresh machine; true when everything they leave is alike.
+bool decode_alike(const Bytes& file, float frame_delay, bool graphics, std::uint32_t seed,
+                  bool previous = false) {
   // A new file each time: rewriting one in place makes some file systems
   // flush it to disk.
   std::filesystem::remove("pic.gif");
@@ -286,8 +289,14 @@ bool decode_alike(const Bytes& file, float frame_delay, bool graphics, std::uint
 
   TestMachine literal("key Enter\n");
   prepare(literal, graphics, seed);
-  const Outcome want = outcome_of(
-      literal, literal.run([&](Machine& m) { ref_show_picture(m, "pic.gif", file, frame_delay); }));
+  const Outcome want = outcome_of(literal, literal.run([&](Machine& m) {
+    if (previous) {
+      std::string name = "pic.gif";
+      previous_loader::show_picture(m, name, frame_delay);
+    } else {
+      ref_show_picture(m, "pic.gif", file, frame_delay);
+    }
+  }));
 
   bool same = true;
   auto check = [&](bool ok, const char* what) {
@@ -395,5 +404,20 @@ TEST_F(ReferenceDecoder, CraftedChainsDecodeAsTheLiteralAlgorithmDoes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const bool graphics : {true, false}) decode_alike(c.file, c.frame_delay, graphics, 7);
+  }
+}
+
+// The loader as it was before its decoder copied strings, a second opinion
+// beside the literal decoder, on the same kinds of random files.
+TEST_F(ReferenceDecoder, RandomFilesDecodeAsThePreviousLoaderDid) {
+  constexpr int cases = 600;
+  int differing = 0;
+  for (int seed = 5000; seed < 5000 + cases && differing < 3; ++seed) {
+    Gen g{std::mt19937(static_cast<std::uint32_t>(seed))};
+    const Bytes file = random_file(g);
+    const float frame_delay = g.chance(70) ? 0.0F : 0.05F * static_cast<float>(g.upto(5));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(file.size()) + " bytes");
+    if (!decode_alike(file, frame_delay, g.chance(90), static_cast<std::uint32_t>(seed), true))
+      ++differing;
   }
 }
