@@ -1,5 +1,6 @@
 #include "recording/keeper.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -17,6 +18,15 @@ int stage_of_picture(std::string_view name) {
     return name[6] - '0';
   }
   return 0;
+}
+
+// The highest stage whose battle picture the events open, or 0.
+int stage_of_events(const std::deque<ScriptEvent>& events) {
+  int stage = 0;
+  for (const ScriptEvent& e : events) {
+    if (e.kind == EventKind::file) stage = std::max(stage, stage_of_picture(e.name));
+  }
+  return stage;
 }
 
 }  // namespace
@@ -71,6 +81,9 @@ void KeptGame::bind(platform::Machine& machine) {
 }
 
 void KeptGame::start_going_on(GoingOn game) {
+  began_ = std::move(game.began);
+  stage_ = stage_of_events(game.events);
+  inner_.kept_game_replaying(true);
   kept_ = std::make_unique<Playback>(inner_, std::move(game.events));
   kept_->play_then_hand_over();
   kept_file_ = game.file;
@@ -87,6 +100,7 @@ void KeptGame::start_going_on(GoingOn game) {
         new_game_ = true;
         refused_ever_ = true;
       }
+      inner_.kept_game_replaying(false);
       refused_(what);
       throw Restart{};
     });
@@ -171,6 +185,7 @@ Playback* KeptGame::replaying() {
   if (kept) {
     recorder_.go_on(kept_file_, playback_->ticks(), playback_->screen_at_hand_over());
     kept_file_ = nullptr;
+    going_on_due_ = true;
   } else {
     recorder_.begin(create_, heading_);
     recorder_.write_events(playback_->played());
@@ -219,6 +234,11 @@ void KeptGame::wait_event(std::uint32_t seen_presses, std::optional<std::uint64_
   // A hand-over returns at once: the game looks again, and its next wait
   // is the recorder's.
   if (Playback* p = replaying()) return p->wait_event(seen_presses, deadline);
+  if (going_on_due_) {
+    // The first wait the player has: the host says where the game goes on.
+    going_on_due_ = false;
+    inner_.kept_game_goes_on(began_, stage_);
+  }
   recorder_.wait_event(seen_presses, deadline);
 }
 

@@ -53,6 +53,7 @@ struct GoingOn {
   // another pack, another program): the file is closed by then, and a new
   // game begins. Unset, the playback ends the program as a replay does.
   std::function<void(const std::string& what)> refused;
+  std::string began{};  // when it began ("13:17"), for the narration; empty when not known
 };
 
 class KeptGame final : public platform::Host {
@@ -128,6 +129,9 @@ class KeptGame final : public platform::Host {
   std::unique_ptr<Playback> kept_;      // a kept game played again
   std::FILE* kept_file_ = nullptr;      // its file, until the recorder writes on in it
   std::function<void(const std::string&)> refused_;
+  std::string began_;  // the kept game's, for the host at the player's first wait
+  int stage_ = 0;
+  bool going_on_due_ = false;
   Playback* playback_ = nullptr;  // the one that plays, until the hand-over
 
   std::mutex lock_;  // guards what follows

@@ -70,6 +70,11 @@ std::string kept_file_name(const std::tm& local, long process_id) {
   return std::string(prefix) + stamp + "-" + std::to_string(process_id) + std::string(suffix);
 }
 
+std::string kept_game_began(const fs::path& file) {
+  const std::string when = when_of(utf8(file.filename()));
+  return when.empty() ? "" : when.substr(11, 5);
+}
+
 std::vector<KeptEntry> list_kept_games(const fs::path& folder) {
   std::vector<KeptEntry> entries;
   for (const fs::path& file : kept_files(folder)) {

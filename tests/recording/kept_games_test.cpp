@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/durable_file.h"
+#include "recording/heading.h"
 #include "recording/kept_games.h"
 #include "scratch_folder.h"
 
@@ -125,6 +126,30 @@ TEST(KeptGames, TheNewestTwentyAreKeptAndListed) {
   EXPECT_EQ(kept_game_line(kept.front()),
             "2027-01-35 12:00:34  before stage 1, not ended  " + kept.front().file.string());
   EXPECT_NE(kept_game_line(kept.back()).find("before stage 1, break"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// When a kept game began, for the line that says it goes on: from the
+// window's file name, and from the heading the page's file begins with.
+TEST(KeptGames, WhenAGameBeganIsReadFromItsNameOrItsHeading) {
+  std::tm local{};
+  local.tm_year = 127;
+  local.tm_mon = 0;
+  local.tm_mday = 2;
+  local.tm_hour = 13;
+  local.tm_min = 7;
+  local.tm_sec = 45;
+  EXPECT_EQ(kept_game_began(kept_file_name(local, 4711)), "13:07");
+  EXPECT_EQ(kept_game_began("elsewhere/game-20270102-231504-1.rec"), "23:15");
+  EXPECT_EQ(kept_game_began("game.rec"), "");
+  for (const bool calm : {false, true}) {
+    EXPECT_EQ(heading_began(recording_heading(local, "on the page", calm)), "13:07");
+    EXPECT_EQ(heading_began(recording_heading(local, "", calm)), "13:07");
+  }
+  EXPECT_EQ(heading_began("Voldram 1.0 recording"), "");
 }
 
 }  // namespace

@@ -157,6 +157,7 @@ void start_keeping(WindowStart& start, bool go_on) {
   game.events = std::move(found->events);
   game.file = found->stream;
   game.calm = found->calm;
+  game.began = recording::kept_game_began(found->file);
   const fs::path file = found->file;
   game.refused = [file](const std::string& what) {
     const fs::path moved = recording::set_aside(file);

@@ -286,7 +286,12 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   // watch its inbox.
   host.bind(kept.inbox());
   kept.bind(*machine);
-  if (start.narrate) host.narrate(machine->console);
+  if (start.narrate) {
+    host.narrate(machine->console);
+    // The first start's warning is held over the title, and takes the next key.
+    if (!start.held_note.empty() && w.notes.enabled)
+      host.narrate_note(game::held_note_line(start.held_note));
+  }
   const PressSink game_sink([&kept](const KeyPress& p) { kept.hold(p); });
   // The offer is named in the title and over the picture, where a full
   // screen has no title; it stands until the player plays on in this game.
