@@ -19,15 +19,17 @@
 // stream (LzwTables::stream), the pixels in the order the codes give them.
 // A table code's string is its prefix code's string and one pixel more, and
 // both lie in the stream already, one after the other, where they were
-// written before: so the code keeps that place (its origin) and its string
-// is copied from there, 8 bytes a move, instead of being walked link by link
-// down its prefix chain, each step waiting on the load before it. The
-// stream goes to the screen a row at a time, clipped, in the interlace
-// passes, before each host call that could look at the screen. The chain is
-// still walked for a string with no place yet (after the stream started
-// again, or from an image before) and, with the stack's depth as its limit,
-// for one whose chain is not known to be sound, as only malformed data
-// makes.
+// written before: so each code keeps that place (its origin) and its first
+// 8 pixels (its head). A string of up to 8 pixels, most of them, is one
+// store of its head; a longer one is copied from its origin 16 bytes a
+// move; no prefix chain is walked link by link, each step waiting on the
+// load before it. The stream goes to the screen a row at a time, clipped,
+// in the interlace passes, with each row's pause, before every host call
+// the decoder makes (a frame's delay, a fatal error, the image's end) and
+// when the stream starts again past 64 KiB. The chain is still walked for
+// a string with no place in the stream since it started again and, with
+// the stack's depth as its limit, for one whose chain is not known to be
+// sound, as only malformed data makes.
 
 namespace picture {
 
@@ -470,8 +472,9 @@ __attribute__((noinline)) VOLDRAM_SCALAR_LOOP Stop run_codes(ImageDecoding& d, L
   std::uint32_t written = d.stream.written;
   Stop stop = Stop::stream_full;
   for (;;) {
-    // The stream's room is looked at only when bits are taken: until then
-    // a few codes of up to 8 pixels each, or one longer string.
+    // The stream's room is looked at when bits are taken, before a long
+    // string and before an irregular code: past stream_limit go at most 63
+    // codes of up to 8 pixels and one longer string.
     if (r.bits_held < c.code_length) [[unlikely]] {
       if (written >= stream_limit) break;
       if (!fill_bits(r, t, c.code_length)) {
@@ -501,6 +504,13 @@ __attribute__((noinline)) VOLDRAM_SCALAR_LOOP Stop run_codes(ImageDecoding& d, L
     if (info < string_info(9, 0)) [[likely]] {
       store_head(&t.stream[at], head);
     } else if (length <= longest_string) {
+      if (at >= stream_limit) [[unlikely]] {
+        // No room for a long string: the code goes back to the reader, to
+        // be read again once the stream has started again.
+        r.bit_buffer = r.bit_buffer << c.code_length | code;
+        r.bits_held += c.code_length;
+        break;
+      }
       write_long_string(t, code, length, at, repeat);
     } else {
       stop = Stop::irregular;
@@ -530,6 +540,8 @@ Step decode_codes(Machine& m, PictureSession& s, const ImageDescriptor& image, f
       case Stop::stream_full: restart_stream(m, s, image); break;
       case Stop::sub_block: next_sub_block(m, s, image, s.decoding.stream.written); break;
       case Stop::irregular: {
+        // Its string may be as long as any: room for it first.
+        if (s.decoding.stream.written >= stream_limit) restart_stream(m, s, image);
         const Step step = irregular_code(m, s, image, frame_delay, code, info);
         if (step != Step::go_on) return step;
         if (s.decoding.stream.written >= stream_limit) restart_stream(m, s, image);

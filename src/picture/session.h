@@ -27,9 +27,10 @@ constexpr std::uint32_t string_info(std::uint32_t length, std::uint32_t first) {
 constexpr std::uint32_t info_length(std::uint32_t info) { return info >> string_length_shift; }
 constexpr std::uint32_t info_first(std::uint32_t info) { return info & string_first_mask; }
 
-// Where the stream starts again, once the codes are past it; the stream's
-// room is looked at when bits are taken, after at most 63 codes of up to 8
-// pixels or one longer string (stream_slack).
+// Where the stream starts again, once the codes are past it. Its room is
+// looked at when bits are taken and before a string longer than 8: past
+// the limit go at most one long string (or one of a chain not known to be
+// sound) and 63 codes of up to 8 pixels (stream_slack).
 inline constexpr std::uint32_t stream_limit = 1U << 16;
 // The longest string a code can put: a chain as deep as the stack and its
 // first pixel.

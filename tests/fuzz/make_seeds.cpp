@@ -38,12 +38,28 @@ Bytes long_stream_codes(int pixels) {
   return w.finish();
 }
 
+// Strings of about 1,500 pixels, one after another, where the decoder's
+// stream starts again: five of them in one fill of the code reader.
+Bytes long_strings_codes(int pixels) {
+  CodeWriter w(2);
+  w.put(w.clear);
+  w.put(1);
+  while (w.previous < 1500) w.put(w.next_free);
+  const int longest = w.next_free - 1;
+  while (w.pixels < pixels - 600) w.put(longest);
+  w.pad_to(pixels);
+  w.put(w.clear + 1);
+  return w.finish();
+}
+
 std::vector<Seed> picture_seeds() {
   std::vector<Seed> seeds = full_table_seeds();
   // The decoder's stream starts again inside the image, plain and
   // interlaced.
   seeds.push_back(
       {"stream-starts-again.gif", gif({{0, 0, 2000, 64, 0, 2, long_stream_codes(2000 * 64)}})});
+  seeds.push_back({"long-strings-as-the-stream-starts-again.gif",
+                   gif({{0, 0, 2000, 700, 0, 2, long_strings_codes(2000 * 700)}})});
   seeds.push_back({"stream-starts-again-interlaced.gif",
                    gif({{5, 3, 1500, 90, 0x40, 2, long_stream_codes(1500 * 90)}})});
   // Small files for the loader's rarer turns. Clear codes, then the end

@@ -367,6 +367,13 @@ TEST_F(ReferenceDecoder, CraftedChainsDecodeAsTheLiteralAlgorithmDoes) {
   for (int i = 0; i < 40; ++i) past_the_stream.push_back(i % 2 == 0 ? 45 : 44);
   for (int i = 0; i < 300; ++i) past_the_stream.push_back(i % 4);
   past_the_stream.push_back(5);
+  // Strings of about 1,500 pixels, one after another (five in one fill of
+  // the code reader) as the stream starts again, 17 times over.
+  std::vector<int> long_strings{4, 1};
+  int code = 6;
+  for (; code - 5 < 1500; ++code) long_strings.push_back(code);
+  for (int i = 0; i < 40; ++i) long_strings.push_back(code - 1);
+  long_strings.push_back(5);
   const struct {
     const char* what;
     Bytes file;
@@ -395,6 +402,8 @@ TEST_F(ReferenceDecoder, CraftedChainsDecodeAsTheLiteralAlgorithmDoes) {
        header4() + image_block(coded(0, 0, 2000, 100, 2, past_the_stream)), 0},
       {"more pixels than the stream holds, interlaced, rows apart on the screen",
        header4() + image_block(coded(5, 3, 1500, 120, 2, past_the_stream, 0x40)), 0},
+      {"long strings one after another as the stream starts again",
+       header4() + image_block(coded(0, 0, 2000, 700, 2, long_strings)), 0},
       {"frames at the origin, a clear then the end code between",
        header4() + image_block(coded(0, 0, 3, 1, 2, {4, 1, 2, 3, 5})) +
            image_block(coded(0, 0, 3, 1, 2, {4, 4, 5})) +
