@@ -196,7 +196,7 @@
       const text = asText(new Uint8Array(await file.arrayBuffer()));
       // Plainly none: said at once, and the game goes on.
       if (text === null) {
-        status.textContent = refusals.notRecording;
+        page.say(refusals.notRecording, 'screen');
         return;
       }
       packed = await pack(text);
