@@ -20,8 +20,8 @@ need_pictures "$pictures"
 [ -f "$night/battle1.gif" ] || fail "no night pack in $night"
 cd "$pictures"
 kept_dir=$XDG_STATE_HOME/voldram
-kept() { ls -t "$kept_dir"/game-*.rec 2>/dev/null | head -n 1; }
-kept_count() { ls "$kept_dir"/game-*.rec 2>/dev/null | wc -l; }
+kept() { { ls -t "$kept_dir"/game-*.rec 2>/dev/null || true; } | head -n 1; }
+kept_count() { { ls "$kept_dir"/game-*.rec 2>/dev/null || true; } | wc -l; }
 kept_more() { [ "$(kept_count)" -gt "$1" ]; }
 count() { grep -c "^$1" "$recording" || true; }
 waiting() {
@@ -52,12 +52,13 @@ last_screen_of() { # RECORDING SNAPS
   [ "$status" -eq 3 ] || fail "the replay of $1: status $status: $(cat "$work/replay.err")"
 }
 # A new game played to stage 1's command line, then killed: its file.
+newest_is_not() { [ "$(kept)" != "$1" ]; }
 played_to_battle() { # ARGS...
   local before
-  before=$(kept_count)
+  before=$(kept)
   start "$@"
   xdotool key space
-  wait_for "a new kept file" 60 kept_more "$before"
+  wait_for "a new kept file" 60 newest_is_not "$before"
   recording=$(kept)
   wait_for "the map" 60 waiting 0
   keys space 5 Return
@@ -85,10 +86,10 @@ closed
 
 echo "25 stray starts, killed: the game with a battle is kept and offered"
 for _ in $(seq 25); do
-  before=$(kept_count)
+  before=$(kept)
   start
   xdotool key space
-  wait_for "a stray file" 60 kept_more "$before"
+  wait_for "a stray file" 60 newest_is_not "$before"
   killed
 done
 [ -f "$battle" ] || fail "the game with a battle was pruned"

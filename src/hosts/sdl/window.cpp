@@ -370,6 +370,11 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     }
   };
   if (!offers.empty()) set_window_title(w.title_note, w.window, "Voldram - " + offer_text(false));
+  // The window closed: a game left before its first battle leaves no file.
+  const auto leave = [&kept, &start, &gate, &beeper] [[noreturn]] {
+    if (kept.empty_game() && start.kept.forget) start.kept.forget();
+    end_process(gate, beeper, 0);
+  };
   Gamepads pads;
   const PressSink sink = noted_by_pads(pads, game_sink);
   KeyInput input;
@@ -398,9 +403,9 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     bool keys = false;
     while (got) {
       switch (e.type) {
-        case SDL_QUIT: end_process(gate, beeper, 0);
+        case SDL_QUIT: leave();
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_process(gate, beeper, 0);
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) leave();
           if (w.shown) fit_frame(w);
           w.stale = redraws_after_change;
           break;
