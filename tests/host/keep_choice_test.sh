@@ -134,6 +134,22 @@ closed
 "$voldram" --games | grep -qF "pack $work/night  $pack_game" || fail "--games: $("$voldram" --games)"
 mv "$work/night-gone" "$work/night"
 
+echo "F5 again steps through the unfinished games, each named, and narrated"
+"$voldram" --narrate >"$work/narration" 2>"$work/game.err" &
+game_pid=$!
+wait_for "the game's window" 120 find_window
+wait_for "the offer with the pack" 60 title_says 'F5 goes on with the game of .*, stage 1 (pack night)'
+xdotool key F5
+wait_for "the pack's battle screen" 60 "$tool" shows "$window" "$work/pack-battle/last.png"
+wait_for "the next game named" 60 note_has "F5 again: the game of"
+xdotool key F5
+wait_for "the other game's battle screen" 60 "$tool" shows "$window" "$work/battle/last.png"
+closed
+grep -q "^F5 goes on with the game of .*, stage 1 (pack night)$" "$work/narration" &&
+  grep -q "^F5 again: the game of .*, stage 1$" "$work/narration" ||
+  fail "the offer was not narrated: $(cat "$work/narration")"
+[ -f "$pack_game" ] && [ -f "$battle" ] || fail "a game was moved: $(ls "$kept_dir")"
+
 # Commands until the file outgrows its limit, or the line is there.
 play_until_told() {
   local _
