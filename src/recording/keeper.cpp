@@ -11,7 +11,6 @@
 
 namespace recording {
 
-
 KeptText read_kept_text(std::string_view text) {
   KeptText kept;
   const auto last = text.rfind('\n');

@@ -144,7 +144,8 @@ std::vector<fs::path> set_aside_files(const fs::path& folder) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = utf8(it->path().filename());
-    if (name.starts_with(prefix) && name.find(std::string(suffix) + ".set-aside") != std::string::npos) {
+    if (name.starts_with(prefix) &&
+        name.find(std::string(suffix) + ".set-aside") != std::string::npos) {
       files.push_back(it->path());
     }
   }
@@ -154,7 +155,8 @@ std::vector<fs::path> set_aside_files(const fs::path& folder) {
 
 std::string kept_game_line(const KeptEntry& entry, std::size_t number) {
   std::string line = std::to_string(number) + "  " + entry.when + "  ";
-  if (!entry.unreadable.empty()) return line + "cannot be read (" + entry.unreadable + ")  " + utf8(entry.file);
+  if (!entry.unreadable.empty())
+    return line + "cannot be read (" + entry.unreadable + ")  " + utf8(entry.file);
   const std::string stage =
       entry.text.stage == 0 ? "before stage 1" : "stage " + std::to_string(entry.text.stage);
   const std::string how = entry.text.ended ? entry.text.outcome : "not ended";
@@ -223,7 +225,8 @@ std::string picture_differs(const std::deque<ScriptEvent>& events, const Picture
 }
 
 std::string choice_name(const KeptChoice& choice) {
-  std::string name = "the game of " + minute_of(choice.when) + ", stage " + std::to_string(choice.stage);
+  std::string name =
+      "the game of " + minute_of(choice.when) + ", stage " + std::to_string(choice.stage);
   if (choice.with && !choice.with->pack.empty()) {
     name += " (pack " + utf8(platform::path_from_utf8(choice.with->pack).filename()) + ")";
   }
@@ -274,12 +277,14 @@ std::optional<KeptChoice> examine_kept_game(const KeptEntry& entry, std::size_t 
   } else if (!is_folder(then.pictures)) {
     needs = "it was played with the pictures in " + then.pictures + ", which are not there";
   } else if (!then.pack.empty()) {
-    needs = "it was played with the pack " + then.pack + " as it was then (" + differs + " differs now)";
+    needs = "it was played with the pack " + then.pack + " as it was then (" + differs +
+            " differs now)";
   } else {
     needs = "it was played with other pictures than " + then.pictures + " holds now (" + differs +
             " differs)";
   }
-  choice.needs = needs + "; with them back, " + start_line(then, number, entry.file) + " goes on with it";
+  choice.needs =
+      needs + "; with them back, " + start_line(then, number, entry.file) + " goes on with it";
   return choice;
 }
 

@@ -143,7 +143,7 @@ class Recorder final : public platform::Host {
   std::string failure_said_;
   std::function<void()> forget_;
   bool keyed_ = false;
-  std::atomic<bool> made_ = false;     // the file is the opener's, made at the first key
+  std::atomic<bool> made_ = false;      // the file is the opener's, made at the first key
   std::atomic<bool> progress_ = false;  // the game has opened a battle picture
   platform::Machine* machine_ = nullptr;
   std::uint64_t clock_ = 0;   // the game thread's only

@@ -79,7 +79,8 @@ TEST(KeptGames, TheNewestGameWithABattleGoesOnAndOnlyABadOneIsSetAside) {
       EXPECT_EQ(read_text(newest.string() + ".set-aside"), c.newest);
       EXPECT_NE(refused[0].find("it is kept as " + newest.string() + ".set-aside"),
                 std::string::npos);
-      EXPECT_EQ(set_aside_files(folder.path), std::vector<fs::path>{newest.string() + ".set-aside"});
+      EXPECT_EQ(set_aside_files(folder.path),
+                std::vector<fs::path>{newest.string() + ".set-aside"});
     } else if (!c.goes_on) {
       EXPECT_EQ(read_text(newest), c.newest);  // left as it is
     }
@@ -197,7 +198,8 @@ TEST(KeptGames, AGameGoesOnWithThePicturesItWasPlayedWith) {
   const PicturesPlayed with_pack{own.string(), night.string()};
   const fs::path kept_dir = folder.path / "kept";
   fs::create_directories(kept_dir);
-  const std::string played = head + picture_lines(with_pack) + "file " + digest_of(night / "battle1.gif") +
+  const std::string played = head + picture_lines(with_pack) + "file " +
+                             digest_of(night / "battle1.gif") +
                              " battle1.gif\nscreen 9a8d4095455a232a\n";
   const fs::path file = kept_dir / "game-20270102-100000-7.rec";
   std::ofstream(file, std::ios::binary) << played;
@@ -239,7 +241,8 @@ TEST(KeptGames, AHeldGameIsNamed) {
   EXPECT_TRUE(survey.games.empty());
   EXPECT_EQ(survey.held, 1u);
   ASSERT_EQ(survey.lines.size(), 1u);
-  EXPECT_EQ(survey.lines[0], "the game of 2027-01-02 10:00, stage 1, is being played in another window");
+  EXPECT_EQ(survey.lines[0],
+            "the game of 2027-01-02 10:00, stage 1, is being played in another window");
 }
 
 }  // namespace

@@ -126,8 +126,9 @@ int list_games() {
   }
   if (going) text += "voldram --continue N goes on with game N where it stopped.\n";
   if (!aside.empty()) {
-    text += "Set aside, as they could not go on (rename one back to its name without\n"
-            ".set-aside to try it again):\n";
+    text +=
+        "Set aside, as they could not go on (rename one back to its name without\n"
+        ".set-aside to try it again):\n";
     for (const fs::path& file : aside) text += "  " + utf8_of(file) + "\n";
   }
   if (games.empty() && aside.empty()) text = "no games kept in " + utf8_of(folder) + "\n";
@@ -142,7 +143,8 @@ std::optional<recording::GoingOn> open_kept(const recording::KeptChoice& choice,
   std::optional<recording::FoundGame> found =
       recording::open_game_to_go_on(choice.file, refusal, why);
   if (!found) {
-    if (refusal == recording::OpenRefusal::damaged) std::fprintf(stderr, "voldram: %s\n", why.c_str());
+    if (refusal == recording::OpenRefusal::damaged)
+      std::fprintf(stderr, "voldram: %s\n", why.c_str());
     return std::nullopt;
   }
   recording::GoingOn game;
@@ -153,7 +155,7 @@ std::optional<recording::GoingOn> open_kept(const recording::KeptChoice& choice,
   const fs::path file = found->file;
   game.refused = [file](const std::string& what) {
     const fs::path moved = recording::set_aside(file);
-    const std::string line =
+    std::string line =
         recording::set_aside_line(file, moved, "it does not play again here: " + what) +
         "; a new game begins";
     std::fprintf(stderr, "voldram: %s\n", line.c_str());
@@ -271,7 +273,8 @@ std::optional<int> start_keeping(WindowStart& start, const Options& options) {
     }
   }
   if (needing) {
-    const std::string line = recording::choice_name(*needing) + " cannot go on here: " + needing->needs;
+    const std::string line =
+        recording::choice_name(*needing) + " cannot go on here: " + needing->needs;
     std::fprintf(stderr, "voldram: %s\n", line.c_str());
     start.kept.note = line;
   }

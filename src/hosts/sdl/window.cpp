@@ -273,7 +273,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     kept.go_on(*start.kept.go_on);
   }
   recording::Playback* const playback = kept.viewer();
-  bool watching = playback != nullptr;                         // the viewer has the keys
+  bool watching = playback != nullptr;  // the viewer has the keys
   // The kept games offered, until the player plays on; F5 goes on with
   // `offered` and steps to the next.
   std::vector<recording::KeptChoice> offers = start.kept.offers;
