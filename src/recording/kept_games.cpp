@@ -198,20 +198,26 @@ std::string set_aside_line(const fs::path& file, const fs::path& moved, std::str
 
 std::string picture_differs(const std::deque<ScriptEvent>& events, const PicturesPlayed& pictures) {
   std::map<std::string, std::optional<std::uint64_t>> read;
-  const auto joined = [](const std::string& folder, const std::string& name) {
-    return folder.empty() ? name
-                          : utf8(platform::path_from_utf8(folder) / platform::path_from_utf8(name));
-  };
-  // As the game looks: in the pack first, then among the pictures.
-  const auto digest_of = [&pictures, &joined](const std::string& name) {
-    if (!pictures.pack.empty()) {
-      const std::string in_pack = joined(pictures.pack, name);
-      const auto ignore = [](const std::uint8_t*, std::size_t) {};
-      if (platform::read_whole_file(in_pack, "", ignore) != platform::error_file_not_found) {
-        return file_digest(in_pack, "", 0);
+  // As the game looks: in the pack first, then among the pictures; each
+  // folder opened as the pack is, so that a name reads as the game reads it.
+  const auto digest_of = [&pictures](const std::string& name) -> std::optional<std::uint64_t> {
+    for (const std::string* folder : {&pictures.pack, &pictures.pictures}) {
+      if (folder->empty()) continue;
+      platform::InputFile file;
+      const int opened = platform::open_input_file(file, name, *folder);
+      if (opened == 0 && !file.from_pack) continue;  // not in this folder
+      if (opened == platform::error_file_not_found) continue;
+      if (opened != 0) return std::nullopt;
+      std::uint64_t digest = digest_start;
+      while (platform::refill_input_file(file)) {
+        digest = digest_bytes(digest, file.buffer.get(), file.filled);
       }
+      if (file.failure != 0) return std::nullopt;
+      return digest;
     }
-    return file_digest(joined(pictures.pictures, name), "", 0);
+    // No folder named: the current one, as the game has it.
+    if (pictures.pictures.empty()) return file_digest(name, "", 0);
+    return std::nullopt;
   };
   for (const ScriptEvent& e : events) {
     if (e.kind != EventKind::file) continue;

@@ -185,14 +185,17 @@ TEST(KeptGames, TheHeadingNamesThePicturesAndThePack) {
 // folder is there, and when it is not, says what it needs and stays put.
 TEST(KeptGames, AGameGoesOnWithThePicturesItWasPlayedWith) {
   const Folder folder;
-  const fs::path own = folder.path / "pictures";
-  const fs::path night = folder.path / "night";
+  // Folders named with what a picture's own name may not hold.
+  const fs::path own = folder.path / "my pictures, [1]";
+  const fs::path night = folder.path / "packs; a+b=c" / "night";
   fs::create_directories(own);
   fs::create_directories(night);
   std::ofstream(own / "battle1.gif", std::ios::binary) << "the game's own";
   std::ofstream(night / "battle1.gif", std::ios::binary) << "a night sky";
   const auto digest_of = [](const fs::path& file) {
-    return digest_text(*file_digest(file.string(), "", 0));
+    const std::string bytes = read_text(file);
+    return digest_text(digest_bytes(
+        digest_start, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   };
   const PicturesPlayed plain{own.string(), ""};
   const PicturesPlayed with_pack{own.string(), night.string()};
