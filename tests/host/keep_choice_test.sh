@@ -150,6 +150,25 @@ grep -q "^F5 goes on with the game of .*, stage 1 (pack night)$" "$work/narratio
   fail "the offer was not narrated: $(cat "$work/narration")"
 [ -f "$pack_game" ] && [ -f "$battle" ] || fail "a game was moved: $(ls "$kept_dir")"
 
+echo "F5 on the screen of a fatal error does nothing to the kept games"
+mkdir "$work/damaged"
+cp "$pictures"/*.gif "$work/damaged/"
+head -c "$(($(stat -c %s "$pictures/intro1.gif") / 2))" "$pictures/intro1.gif" >"$work/damaged/intro1.gif"
+ls -l --time-style=+%s.%N "$kept_dir" >"$work/kept-before"
+"$voldram" --pictures "$work/damaged" 2>"$work/game.err" &
+game_pid=$!
+wait_for "the game's window" 120 find_window
+wait_for "the fatal error" 60 grep -q 'intro1.gif: ' "$work/game.err"
+sleep 2 # the report's pause before its last key
+xdotool key F5
+sleep 2
+ls -l --time-style=+%s.%N "$kept_dir" >"$work/kept-after"
+cmp -s "$work/kept-before" "$work/kept-after" ||
+  fail "F5 changed the kept games: $(diff "$work/kept-before" "$work/kept-after")"
+xdotool key space
+wait_for_exit 60
+ended_with 1 "the fatal error"
+
 # Commands until the file outgrows its limit, or the line is there.
 play_until_told() {
   local _
