@@ -116,7 +116,7 @@ rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/voldram/settings.ini
 start_game "$pictures"
 # The title may already carry the warning too, on a slow machine.
 case "$(xdotool getwindowname "$window")" in
-  Voldram | "Voldram - Flashing ahead"*) ;;
+  Voldram | "Voldram - flashing ahead"*) ;;
   *) fail "the window's title: $(xdotool getwindowname "$window")" ;;
 esac
 wait_for "the title screen, the 0x1A byte read as it is" 120 shows title
