@@ -519,6 +519,8 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     if (!told_not_kept && kept.not_kept()) {
       told_not_kept = true;
       tell_kept(w, kept.not_kept_line());
+      // The title keeps saying it for as long as it holds: the rest of the game.
+      set_window_title(w.title_note, w.window, "Voldram - " + std::string(not_kept_note));
     }
     if (now < next_look) {
       // Woken early by an event: look again at the planned time, or soon
