@@ -96,11 +96,14 @@ bool held_elsewhere(const fs::path& file) {
 // "2027-01-02 23:15" of "2027-01-02 23:15:04".
 std::string minute_of(const std::string& when) { return when.substr(0, 16); }
 
-// How a player starts with `pictures`, for the game numbered `number` (0:
-// named by its file).
-std::string start_line(const PicturesPlayed& pictures, std::size_t number, const fs::path& file) {
+// How a player starts with `pictures` (from a run with `here`), for the game
+// numbered `number` (0: named by its file).
+std::string start_line(const PicturesPlayed& pictures, const PicturesPlayed& here,
+                       std::size_t number, const fs::path& file) {
   std::string line = "voldram";
-  if (!pictures.pictures.empty()) line += " --pictures \"" + pictures.pictures + "\"";
+  if (!pictures.pictures.empty() && pictures.pictures != here.pictures) {
+    line += " --pictures \"" + pictures.pictures + "\"";
+  }
   if (!pictures.pack.empty()) line += " --pack \"" + pictures.pack + "\"";
   return line + " --continue " + (number ? std::to_string(number) : "\"" + utf8(file) + "\"");
 }
@@ -289,8 +292,8 @@ std::optional<KeptChoice> examine_kept_game(const KeptEntry& entry, std::size_t 
     needs = "it was played with other pictures than " + then.pictures + " holds now (" + differs +
             " differs)";
   }
-  choice.needs =
-      needs + "; with them back, " + start_line(then, number, entry.file) + " goes on with it";
+  choice.needs = needs + "; with that folder back, " + start_line(then, here, number, entry.file) +
+                 " goes on with it";
   return choice;
 }
 

@@ -255,7 +255,11 @@ std::optional<int> start_keeping(WindowStart& start, const Options& options) {
     std::optional<recording::GoingOn> game;
     if (choice) game = open_kept(*choice, why);
     if (choice && !game) error = "voldram: --continue " + options.go_on_with + ": " + why;
-    if (!game) return usage_error(error);
+    if (!game) {
+      // Not a usage error: the player named a game that cannot go on here.
+      show_program_text(error + "\n", true);
+      return usage_status;
+    }
     start.calm = game->calm;
     start.kept.go_on = std::move(game);
     return std::nullopt;
