@@ -6,6 +6,7 @@
 #include <string>
 
 #include "picture/picture.h"
+#include "platform/console.h"
 #include "platform/line_input.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
@@ -33,6 +34,7 @@ void show(Machine& m, std::string_view name) {
 
 void show_scene(Machine& m, const Scene& scene, EffectCounters& effects) {
   if (scene.effect) {
+    platform::scene_drawn(m, scene.drawn_name);
     scene.effect(m, effects);
   } else {
     show(m, scene.picture);

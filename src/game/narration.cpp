@@ -62,6 +62,22 @@ constexpr std::array<PictureLine, 35> picture_lines{{
     {"lose1.gif", "Defeat.", false},
 }};
 
+struct SceneLine {
+  std::string_view name;
+  std::string_view line;
+};
+
+// The final stage's drawn scenes, by the names the stage table gives them.
+constexpr std::array<SceneLine, 7> scene_lines{{
+    {"tank attack", "Tank attack: rings of colour spread from your tank."},
+    {"cannon attack", "Cannon attack: rings sweep out from your cannon."},
+    {"tank special", "Tank special: rings, then a fan of beams across the sky."},
+    {"cannon special", "Cannon special: a storm of beams, then the screen floods with colour."},
+    {"combo", "Combo attack: a trail of fire, a white flash, rings spreading over the fortress."},
+    {"enemy attack", "Enemy attack: rings of fire spread from the fortress."},
+    {"enemy special", "Enemy special: the fortress fires from four guns at once."},
+}};
+
 constexpr std::string_view any_key_line = "Press any key.";
 constexpr int menu_first_row = 4;  // the battle screen's menu, rows 4 to 10
 constexpr int menu_last_row = 10;
@@ -82,6 +98,28 @@ std::string picture_line(const platform::TextConsole& c) {
 
 bool has_picture_line(const platform::TextConsole& c) {
   return !c.picture.empty() || !c.missing_picture.empty();
+}
+
+bool has_text(const platform::TextConsole& c) {
+  for (int row = 1; row <= platform::text_rows; ++row) {
+    if (!platform::cell_row(c, row).empty()) return true;
+  }
+  return false;
+}
+
+bool same_rows(const platform::TextConsole& c,
+               const std::array<std::string, platform::text_rows>& rows) {
+  for (int row = 1; row <= platform::text_rows; ++row) {
+    if (platform::cell_row(c, row) != rows[row - 1]) return false;
+  }
+  return true;
+}
+
+bool any_row(const std::array<std::string, platform::text_rows>& rows) {
+  for (const std::string& r : rows) {
+    if (!r.empty()) return true;
+  }
+  return false;
 }
 
 bool shows_menu(const platform::TextConsole& c) {
@@ -142,6 +180,24 @@ std::string_view picture_description(std::string_view file_name) {
   return p != nullptr ? p->line : file_name;
 }
 
+std::string_view scene_description(std::string_view name) {
+  for (const SceneLine& s : scene_lines) {
+    if (s.name == name) return s.line;
+  }
+  return name;
+}
+
+std::string going_on_line(std::string_view began, int stage) {
+  std::string line = began.empty() ? "Going on with the kept game, "
+                                   : "Going on with the game of " + std::string(began) + ", ";
+  line += stage == 0 ? "before stage 1." : "stage " + std::to_string(stage) + ".";
+  return line;
+}
+
+std::string held_note_line(std::string_view note) {
+  return std::string(note) + " That key only answers this note; the game waits for the next.";
+}
+
 bool game_in_progress(const platform::Machine& m) {
   const std::string& shown = m.console.picture;
   if (m.ending) return false;
@@ -160,6 +216,7 @@ std::vector<std::string> narration_lines(const platform::TextConsole& console) {
     const std::string_view text = platform::cell_row(console, row);
     if (!text.empty()) lines.emplace_back(text);
   }
+  if (!console.scene.empty()) lines.emplace_back(scene_description(console.scene));
   if (at_command(console)) lines.emplace_back(command_help);
   if (console.awaiting_key && !text_asks_for_key(console)) lines.emplace_back(any_key_line);
   return lines;
@@ -167,26 +224,58 @@ std::vector<std::string> narration_lines(const platform::TextConsole& console) {
 
 std::vector<std::string> narration_news(const platform::TextConsole& console, NarrationLog& log) {
   std::vector<std::string> news;
+  if (log.muted) return news;
+  if (!log.first.empty()) news.push_back(std::exchange(log.first, {}));
   const bool full = log.repeat;
   log.repeat = false;
   if (console.paintings != log.paintings || full) {
     log.paintings = console.paintings;
-    log.rows = {};
-    log.prompt_said = false;
+    const std::string line = has_picture_line(console) ? picture_line(console) : std::string();
+    // The same picture again over a screen with text (Enter on a waiting
+    // screen draws the battle screen twice): the screen before is kept to
+    // compare with, and the picture said only if its screen differs.
+    log.held = !full && console.missing_picture.empty() && !line.empty() &&
+               line == log.picture_line && any_row(log.rows);
+    if (!log.held) {
+      log.rows = {};
+      log.prompt_said = false;
+      if (!line.empty()) news.push_back(line);
+    }
+    log.picture_line = line;
     log.missing_picture = console.missing_picture;
-    if (has_picture_line(console)) news.push_back(picture_line(console));
   } else if (console.missing_picture != log.missing_picture) {
     log.missing_picture = console.missing_picture;
+    log.held = false;
     if (!console.missing_picture.empty()) news.push_back(picture_line(console));
   }
+  // A scene draws over the text before it, and writes none of its own.
+  const auto say_scene = [&] {
+    if (console.scenes == log.scenes && !full) return;
+    log.scenes = console.scenes;
+    if (!console.scene.empty()) news.emplace_back(scene_description(console.scene));
+  };
+  if (log.held) {
+    // A picture without its text yet, or with none at all: the final
+    // stage's battle picture before the enemy's scene is not said.
+    if (!has_text(console) && !console.awaiting_key) {
+      say_scene();
+      return news;
+    }
+    log.held = false;
+    if (!same_rows(console, log.rows)) {
+      log.rows = {};
+      log.prompt_said = false;
+      news.push_back(log.picture_line);
+    }
+  }
   // What the turn changed, as the battle screen's hit points come.
-  if (const auto points = hit_points(console); points && !full) {
+  if (const auto points = hit_points(console)) {
     bool changed_rows = false;
     for (int row = 1; row <= 3; ++row)
       changed_rows |= platform::cell_row(console, row) != log.rows[row - 1];
     const PictureLine* battle = line_of(console.picture);
     if (changed_rows && battle != nullptr && !battle->enemy.empty()) {
-      if (log.battle_picture == console.picture) {
+      if (log.battle_picture == console.picture && !full) {
         const std::string change = turn_change(battle->enemy, log.hit_points, *points);
         if (!change.empty()) news.push_back(change);
       }
@@ -204,6 +293,7 @@ std::vector<std::string> narration_news(const platform::TextConsole& console, Na
     if (short_menu && row >= menu_first_row && row <= menu_last_row) continue;
     news.emplace_back(text);
   }
+  say_scene();
   if (at_command(console) && !log.prompt_said) {
     news.emplace_back(short_menu ? command_prompt : command_help);
     log.prompt_said = true;
@@ -214,9 +304,33 @@ std::vector<std::string> narration_news(const platform::TextConsole& console, Na
     news.emplace_back(any_key_line);
   }
   log.key_waits = console.key_waits;
+  // A note takes the key the screen waits for: said last, as the game waits.
+  if (!log.notes.empty() && (console.awaiting_key || at_command(console))) {
+    for (std::string& note : log.notes) news.push_back(std::move(note));
+    log.notes.clear();
+  }
   return news;
 }
 
 void repeat_screen(NarrationLog& log) { log.repeat = true; }
+
+void mute_narration(NarrationLog& log, bool muted) {
+  if (muted) {
+    log.muted = true;
+    return;
+  }
+  // A new game from its start, as at the program's start.
+  std::vector<std::string> notes = std::move(log.notes);
+  log = NarrationLog{};
+  log.notes = std::move(notes);
+}
+
+void narrate_going_on(NarrationLog& log, std::string_view began, int stage) {
+  log.muted = false;
+  log.first = going_on_line(began, stage);
+  log.repeat = true;
+}
+
+void narrate_note(NarrationLog& log, std::string line) { log.notes.push_back(std::move(line)); }
 
 }  // namespace game

@@ -20,14 +20,16 @@ enum class Pause : std::uint8_t {
 
 using EffectScene = void (*)(platform::Machine&, EffectCounters&);
 
-// A picture shown full-screen, or a drawn effect of the final stage.
+// A picture shown full-screen, or a drawn effect of the final stage, which
+// has a name for those who cannot see it.
 struct Scene {
   std::string_view picture;
   EffectScene effect = nullptr;
+  std::string_view drawn_name{};
 };
 
 constexpr Scene picture(std::string_view name) { return Scene{name, nullptr}; }
-constexpr Scene drawn(EffectScene effect) { return Scene{{}, effect}; }
+constexpr Scene drawn(EffectScene effect, std::string_view name) { return Scene{{}, effect, name}; }
 
 struct CommandSpec {
   Scene scene;
@@ -143,14 +145,14 @@ inline constexpr std::array<StageSpec, 4> stage_table{{
         {4000, 4000, 7000, 3, 3, 2, 4},
         "endbatt.gif",
         {{
-            {drawn(effect_tank_attack), 400, 200},
-            {drawn(effect_cannon_attack), 400, 200},
-            {drawn(effect_tank_special), 800, 0},
-            {drawn(effect_cannon_special), 800, 0},
-            {drawn(effect_combo), 1000, 0},
+            {drawn(effect_tank_attack, "tank attack"), 400, 200},
+            {drawn(effect_cannon_attack, "cannon attack"), 400, 200},
+            {drawn(effect_tank_special, "tank special"), 800, 0},
+            {drawn(effect_cannon_special, "cannon special"), 800, 0},
+            {drawn(effect_combo, "combo"), 1000, 0},
         }},
-        {drawn(effect_enemy_attack), 300},
-        {drawn(effect_enemy_special), 500},
+        {drawn(effect_enemy_attack, "enemy attack"), 300},
+        {drawn(effect_enemy_special, "enemy special"), 500},
         detail::victory4,
         detail::final_pacing,
     },

@@ -121,6 +121,7 @@ void clear_screen(Machine& m) {
   m.console.picture.clear();
   m.console.picture_from_pack = false;
   m.console.missing_picture.clear();
+  m.console.scene.clear();
   ++m.console.paintings;
 }
 
@@ -136,6 +137,7 @@ void picture_painted(Machine& m, std::string_view file_name, bool from_pack) {
   m.console.picture = file_name;
   m.console.picture_from_pack = from_pack;
   m.console.missing_picture.clear();
+  m.console.scene.clear();
   ++m.console.paintings;
 }
 
@@ -143,6 +145,13 @@ void picture_missing(Machine& m, std::string_view file_name) {
   // Two missing pictures in a row on one screen are each said.
   m.host.text_replaced();
   m.console.missing_picture = file_name;
+}
+
+void scene_drawn(Machine& m, std::string_view name) {
+  // What was typed before the scene is said before it.
+  m.host.text_replaced();
+  m.console.scene = name;
+  ++m.console.scenes;
 }
 
 void cursor_back(Machine& m) {

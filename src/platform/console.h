@@ -50,6 +50,10 @@ struct TextConsole {
   // such waits it has begun, so that each is said once.
   bool awaiting_key = false;
   std::uint32_t key_waits = 0;
+  // The drawn scene over the screen since it was last painted or cleared
+  // ("tank attack"), and how many have begun, so that each is said once.
+  std::string scene;
+  std::uint32_t scenes = 0;
 
   static constexpr std::array<char, text_columns * text_rows> blank_cells() {
     std::array<char, text_columns * text_rows> blank{};
@@ -66,6 +70,9 @@ void picture_painted(Machine& m, std::string_view file_name, bool from_pack = fa
 
 // The picture `file_name` was not found: the screen keeps what it showed.
 void picture_missing(Machine& m, std::string_view file_name);
+
+// A drawn scene named `name` begins over the screen, its text left as it was.
+void scene_drawn(Machine& m, std::string_view name);
 
 // Moves the cursor; a row outside 1 to 25 or a column outside 1 to 40 ends
 // the program with error 5.

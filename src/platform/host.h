@@ -75,6 +75,15 @@ class Host {
   // to stand for another picture: a host that narrates the screen says what
   // is new first, since a replay at full speed may not pause before.
   virtual void text_replaced() {}
+  // A kept game is played again, unseen, to the wait where it stopped
+  // (`replaying`), or no longer is, a new game begun instead: a host that
+  // narrates says nothing of the replay.
+  virtual void kept_game_replaying(bool /*replaying*/) {}
+  // The kept game has reached that wait, and the player has the controls:
+  // the game begun at `began` ("13:17", empty when not known), at `stage`
+  // (the highest whose battle it reached, 0 before the first).
+  virtual void kept_game_goes_on(std::string_view /*began*/, int /*stage*/) {}
+
   // One line of the scripted runner's trace; other hosts ignore it.
   virtual void trace(std::string_view /*line*/) {}
 

@@ -1,6 +1,7 @@
 #include "recording/heading.h"
 
 #include <array>
+#include <cctype>
 
 namespace recording {
 
@@ -46,6 +47,22 @@ int stage_of_picture(std::string_view name) {
     return name[6] - '0';
   }
   return 0;
+}
+
+std::string heading_began(std::string_view first_line) {
+  const auto digits = [&](std::size_t at) {
+    return at + 2 <= first_line.size() &&
+           std::isdigit(static_cast<unsigned char>(first_line[at])) &&
+           std::isdigit(static_cast<unsigned char>(first_line[at + 1]));
+  };
+  // "HH:MM:SS", as recording_heading writes it.
+  for (std::size_t at = 0; at + 8 <= first_line.size(); ++at) {
+    if (digits(at) && first_line[at + 2] == ':' && digits(at + 3) && first_line[at + 5] == ':' &&
+        digits(at + 6)) {
+      return std::string(first_line.substr(at, 5));
+    }
+  }
+  return "";
 }
 
 }  // namespace recording

@@ -17,6 +17,10 @@ inline constexpr std::string_view calm_heading = ", with reduced flashing";
 // `place` is empty, or where it was made ("on the page").
 std::string recording_heading(const std::tm& local, std::string_view place, bool calm);
 
+// The hour and minute ("23:15") a heading says its recording was made, or
+// empty when it says none.
+std::string heading_began(std::string_view first_line);
+
 // True when `first_line` (as written, "# " included) is such a heading.
 inline bool heading_says_calm(std::string_view first_line) {
   if (!first_line.empty() && first_line.back() == '\r') first_line.remove_suffix(1);

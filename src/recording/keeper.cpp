@@ -1,5 +1,6 @@
 #include "recording/keeper.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,19 @@
 #include "recording/heading.h"
 
 namespace recording {
+
+namespace {
+
+// The highest stage whose battle picture the events open, or 0.
+int stage_of_events(const std::deque<ScriptEvent>& events) {
+  int stage = 0;
+  for (const ScriptEvent& e : events) {
+    if (e.kind == EventKind::file) stage = std::max(stage, stage_of_picture(e.name));
+  }
+  return stage;
+}
+
+}  // namespace
 
 KeptText read_kept_text(std::string_view text) {
   KeptText kept;
@@ -81,6 +95,9 @@ void KeptGame::bind(platform::Machine& machine) {
 }
 
 void KeptGame::start_going_on(GoingOn game) {
+  began_ = std::move(game.began);
+  stage_ = stage_of_events(game.events);
+  inner_.kept_game_replaying(true);
   kept_ = std::make_unique<Playback>(inner_, std::move(game.events));
   kept_->play_then_hand_over();
   kept_file_ = game.file;
@@ -100,6 +117,7 @@ void KeptGame::start_going_on(GoingOn game) {
         refused_ever_ = true;
         refused_line_ = std::move(line);
       }
+      inner_.kept_game_replaying(false);
       throw Restart{};
     });
   }
@@ -193,6 +211,7 @@ Playback* KeptGame::replaying() {
   if (kept) {
     recorder_.go_on(kept_file_, playback_->ticks(), playback_->screen_at_hand_over());
     kept_file_ = nullptr;
+    going_on_due_ = true;
   } else {
     recorder_.begin(create_, heading_);
     recorder_.write_events(playback_->played());
@@ -241,6 +260,11 @@ void KeptGame::wait_event(std::uint32_t seen_presses, std::optional<std::uint64_
   // A hand-over returns at once: the game looks again, and its next wait
   // is the recorder's.
   if (Playback* p = replaying()) return p->wait_event(seen_presses, deadline);
+  if (going_on_due_) {
+    // The first wait the player has: the host says where the game goes on.
+    going_on_due_ = false;
+    inner_.kept_game_goes_on(began_, stage_);
+  }
   recorder_.wait_event(seen_presses, deadline);
 }
 

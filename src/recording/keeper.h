@@ -57,6 +57,7 @@ struct GoingOn {
   std::function<std::string(const std::string& what)> refused;
   // The pictures and pack to go on with, where they are not this run's.
   std::optional<PicturesPlayed> with;
+  std::string began{};  // when it began ("13:17"), for the narration; empty when not known
 };
 
 class KeptGame final : public platform::Host {
@@ -156,6 +157,9 @@ class KeptGame final : public platform::Host {
   std::unique_ptr<Playback> kept_;      // a kept game played again
   std::FILE* kept_file_ = nullptr;      // its file, until the recorder writes on in it
   std::function<std::string(const std::string&)> refused_;
+  std::string began_;  // the kept game's, for the host at the player's first wait
+  int stage_ = 0;
+  bool going_on_due_ = false;
   Playback* playback_ = nullptr;  // the one that plays, until the hand-over
 
   std::mutex lock_;  // guards what follows

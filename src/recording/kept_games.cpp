@@ -121,6 +121,11 @@ std::string kept_file_name(const std::tm& local, long process_id) {
   return std::string(prefix) + stamp + "-" + std::to_string(process_id) + std::string(suffix);
 }
 
+std::string kept_game_began(const fs::path& file) {
+  const std::string when = when_of(utf8(file.filename()));
+  return when.empty() ? "" : when.substr(11, 5);
+}
+
 KeptEntry read_kept_entry(const fs::path& file) {
   KeptEntry entry{file, when_of(utf8(file.filename())), {}, {}, {}};
   errno = 0;

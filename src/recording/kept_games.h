@@ -27,6 +27,9 @@ inline constexpr std::size_t kept_games_limit = 20;
 // id, so that two games at once never share a name.
 std::string kept_file_name(const std::tm& local, long process_id);
 
+// When the kept game in `file` began, by its name: "23:15", or empty.
+std::string kept_game_began(const std::filesystem::path& file);
+
 // The folder's kept games, newest first, numbered from 1 in that order.
 struct KeptEntry {
   std::filesystem::path file;

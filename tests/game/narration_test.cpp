@@ -16,25 +16,35 @@
 using namespace game;
 using testing_support::TestMachine;
 
-// Every picture the game can show has its own line; none says only its name.
-TEST(Narration, EveryPictureOfTheGameHasItsOwnLine) {
+// Every picture the game can show, and every scene it draws, has its own
+// line; none says only its name.
+TEST(Narration, EveryPictureAndDrawnSceneOfTheGameHasItsOwnLine) {
   std::set<std::string_view> names{"intro1.gif", "map1.gif", "lose1.gif"};
+  std::set<std::string_view> drawn;
+  const auto add = [&](const Scene& scene) {
+    if (scene.effect) {
+      drawn.insert(scene.drawn_name);
+    } else {
+      names.insert(scene.picture);
+    }
+  };
   for (const StageSpec& s : stage_table) {
     names.insert(s.battle_picture);
-    for (const CommandSpec& c : s.commands) names.insert(c.scene.picture);
-    names.insert(s.enemy_normal.scene.picture);
-    names.insert(s.enemy_special.scene.picture);
+    for (const CommandSpec& c : s.commands) add(c.scene);
+    add(s.enemy_normal.scene);
+    add(s.enemy_special.scene);
     for (const ScreenStep& step : s.victory_screens) names.insert(step.picture);
   }
-  names.erase("");  // the final stage's drawn scenes
+  EXPECT_EQ(drawn.size(), 7U);
   std::set<std::string_view> lines;
-  for (const std::string_view name : names) {
-    const std::string_view line = picture_description(name);
+  const auto check = [&](std::string_view name, std::string_view line) {
     EXPECT_NE(line, name);
     EXPECT_TRUE(lines.insert(line).second) << name << " shares its line";
     // A wait for a key is said where the game waits: win1.gif waits only once.
     EXPECT_EQ(line.find("any key"), std::string_view::npos) << name;
-  }
+  };
+  for (const std::string_view name : names) check(name, picture_description(name));
+  for (const std::string_view name : drawn) check(name, scene_description(name));
   EXPECT_EQ(picture_description("map1.gif"), "Map. Stage 1: the desert outpost.");
 }
 
@@ -67,6 +77,13 @@ void battle_screen(TestMachine& t, const char* picture, int tank, int cannon, in
   platform::show_input_cursor(*t, platform::CursorShape::normal);
 }
 
+// The player's command at the battle's command line, and Enter.
+void type_command(TestMachine& t, std::string_view digits) {
+  for (const char c : digits) platform::put_char(*t, static_cast<std::uint8_t>(c));
+  platform::hide_input_cursor(*t);
+  platform::new_line(*t);
+}
+
 std::vector<std::string> hit_point_rows(int tank, int cannon, int enemy) {
   // A number printed with its sign place: a blank or a minus.
   const auto n = [](int v) { return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v); };
@@ -97,18 +114,33 @@ TEST(Narration, ABattleSaysWhatTheTurnChangedAndTheMenuOnce) {
   EXPECT_TRUE(narration_news(t->console, log).empty());
 
   const struct {
+    const char* typed;
+    const char* answer;         // the line the game prints after Enter, if any
     std::array<int, 3> points;  // tank, cannon, enemy
     std::string change;         // empty: no line
   } turns[] = {
-      {{1800, 2100, 1500},
+      {"1",
+       "",
+       {1800, 2100, 1500},
        "The armoured car loses 200 hit points; your tank loses 200; your "
        "cannon gains 100"},
-      {{1800, 2100, 1500}, ""},  // a refused command: the same screen again
-      {{2500, 2800, 1500}, "Your tank gains 700 hit points; your cannon gains 700"},
-      {{2500, 2800, -50}, "The armoured car loses 1550 hit points"},
+      // A refused command: the same hit points, the screen said again.
+      {"3", "You have no uses left for this attack.", {1800, 2100, 1500}, ""},
+      {"6",
+       "Tank and Cannon got 700hp each.",
+       {2500, 2800, 1500},
+       "Your tank gains 700 hit points; your cannon gains 700"},
+      {"5", "", {2500, 2800, -50}, "The armoured car loses 1550 hit points"},
   };
   for (const auto& turn : turns) {
     SCOPED_TRACE(turn.change);
+    std::vector<std::string> typed{"?" + std::string(turn.typed)};
+    type_command(t, turn.typed);
+    if (*turn.answer != '\0') {
+      platform::print_line(*t, turn.answer);
+      typed.emplace_back(turn.answer);
+    }
+    EXPECT_EQ(narration_news(t->console, log), typed);
     const auto [tank, cannon, enemy] = turn.points;
     battle_screen(t, "battle1.gif", tank, cannon, enemy);
     std::vector<std::string> said{battle1_line};
@@ -211,4 +243,190 @@ TEST(Narration, AGameIsInProgressFromTheFirstMapUntilTheEnd) {
     t->ending = c.ending;
     EXPECT_EQ(game_in_progress(*t), c.in_progress) << c.picture;
   }
+}
+
+namespace {
+
+const std::string final_line = "Battle, final stage: the fortress at night.";
+
+// Everything said from here to the end of the turn, reading at the moments
+// a host does: before a picture paints over the text and as a scene begins.
+struct Listener {
+  TestMachine& t;
+  NarrationLog& log;
+  std::vector<std::string> said;
+  void read() {
+    for (std::string& line : narration_news(t->console, log)) said.push_back(std::move(line));
+  }
+};
+
+}  // namespace
+
+// A final-stage turn names the player's attack and the enemy's answer, each
+// drawn over the battle picture, and the battle picture once: not the bare
+// one the enemy's scene is drawn on.
+TEST(Narration, AFinalStageTurnNamesTheAttackAndTheAnswerOnce) {
+  const struct {
+    const char* command;
+    const char* attack;
+    const char* answer;
+    std::array<int, 3> points;
+    std::string change;
+  } cases[] = {
+      {"1",
+       "tank attack",
+       "enemy attack",
+       {3700, 3900, 6600},
+       "The fortress loses 400 hit points; your tank loses 300; your cannon loses 100"},
+      {"5",
+       "combo",
+       "enemy special",
+       {3500, 3500, 6000},
+       "The fortress loses 1000 hit points; your tank loses 500; your cannon loses 500"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attack);
+    TestMachine t;
+    platform::set_graphics_mode(*t);
+    NarrationLog log;
+    Listener ear{t, log, {}};
+    battle_screen(t, "endbatt.gif", 4000, 4000, 7000);
+    ear.read();
+    ear.said.clear();
+
+    type_command(t, c.command);
+    platform::scene_drawn(*t, c.attack);
+    ear.read();  // at the scene's first pause
+    ear.read();  // the second's wait after it
+    platform::picture_painted(*t, "endbatt.gif");
+    ear.read();  // the prelude's second
+    platform::scene_drawn(*t, c.answer);
+    ear.read();
+    const auto [tank, cannon, enemy] = c.points;
+    battle_screen(t, "endbatt.gif", tank, cannon, enemy);
+    ear.read();
+    EXPECT_EQ(ear.said,
+              joined({{"?" + std::string(c.command), std::string(scene_description(c.attack)),
+                       std::string(scene_description(c.answer)), final_line, c.change},
+                      hit_point_rows(tank, cannon, enemy),
+                      {"?", std::string(command_prompt)}}));
+    // The screen as it stands names the scene over it, after its text, as
+    // the whole screen again does.
+    type_command(t, c.command);
+    platform::scene_drawn(*t, c.attack);
+    const auto lines = narration_lines(t->console);
+    EXPECT_EQ(lines.at(lines.size() - 1), scene_description(c.attack));
+    EXPECT_EQ(lines.at(lines.size() - 2), "?" + std::string(c.command));
+    repeat_screen(log);
+    EXPECT_EQ(narration_news(t->console, log), lines);
+  }
+}
+
+// Enter on a waiting screen reaches the battle's command line, which draws
+// the battle screen again just as it was: it is said once. Any other screen
+// after it, of the same picture, is said whole.
+TEST(Narration, TheSameScreenDrawnTwiceInARowIsSaidOnce) {
+  TestMachine t;
+  platform::set_graphics_mode(*t);
+  NarrationLog log;
+  Listener ear{t, log, {}};
+  platform::picture_painted(*t, "map1.gif");
+  t->console.awaiting_key = true;
+  ++t->console.key_waits;
+  ear.read();
+  t->console.awaiting_key = false;
+  EXPECT_EQ(ear.said,
+            (std::vector<std::string>{"Map. Stage 1: the desert outpost.", "Press any key."}));
+  ear.said.clear();
+  battle_screen(t, "battle1.gif", 2000, 2000, 1700);
+  ear.read();
+  const auto whole = ear.said;
+  ear.said.clear();
+  type_command(t, "");
+  battle_screen(t, "battle1.gif", 2000, 2000, 1700);
+  ear.read();
+  ear.read();
+  EXPECT_TRUE(ear.said.empty()) << ear.said.front();
+  // F2 still says it whole.
+  repeat_screen(log);
+  EXPECT_EQ(narration_news(t->console, log), whole);
+  // Drawn again with something typed on the one before: another screen.
+  type_command(t, "9");
+  ear.read();
+  battle_screen(t, "battle1.gif", 2000, 2000, 1700);
+  ear.read();
+  EXPECT_EQ(ear.said, joined({{"?9", battle1_line},
+                              hit_point_rows(2000, 2000, 1700),
+                              {"?", std::string(command_prompt)}}));
+  // A picture drawn again with no text on either is a wait of its own.
+  platform::picture_painted(*t, "win1.gif");
+  ear.read();
+  platform::picture_painted(*t, "win1.gif");
+  t->console.awaiting_key = true;
+  ++t->console.key_waits;
+  ear.said.clear();
+  ear.read();
+  EXPECT_EQ(ear.said, (std::vector<std::string>{"Victory.", "Press any key."}));
+}
+
+// A kept game played again says nothing until it reaches where it stopped;
+// there the line that says so, then the screen as it stands, whole.
+TEST(Narration, AGameGoneOnWithSaysWhereItGoesOnNotTheGameBefore) {
+  TestMachine t;
+  platform::set_graphics_mode(*t);
+  NarrationLog log;
+  mute_narration(log, true);
+  platform::picture_painted(*t, "intro1.gif");
+  EXPECT_TRUE(narration_news(t->console, log).empty());
+  battle_screen(t, "battle1.gif", 2000, 2000, 1700);
+  EXPECT_TRUE(narration_news(t->console, log).empty());
+  type_command(t, "1");
+  battle_screen(t, "battle2.gif", 2400, 2400, 2000);
+  EXPECT_TRUE(narration_news(t->console, log).empty());
+  narrate_going_on(log, "13:17", 2);
+  const std::string battle2_line =
+      "Battle, stage 2: the forest at dusk. An enemy tank waits in the trees.";
+  EXPECT_EQ(narration_news(t->console, log),
+            joined({{"Going on with the game of 13:17, stage 2.", battle2_line},
+                    hit_point_rows(2400, 2400, 2000),
+                    menu,
+                    {"?", std::string(command_help)}}));
+  // The next turn says what it changed, and the short prompt.
+  type_command(t, "1");
+  narration_news(t->console, log);
+  battle_screen(t, "battle2.gif", 2200, 2300, 1800);
+  const auto turn = narration_news(t->console, log);
+  ASSERT_GE(turn.size(), 2U);
+  EXPECT_EQ(turn[1],
+            "The enemy tank loses 200 hit points; your tank loses 200; your cannon loses 100");
+  EXPECT_EQ(turn.back(), command_prompt);
+
+  EXPECT_EQ(going_on_line("", 0), "Going on with the kept game, before stage 1.");
+  // A kept game that goes astray: a new game, narrated from its start.
+  mute_narration(log, true);
+  mute_narration(log, false);
+  platform::picture_painted(*t, "intro1.gif");
+  EXPECT_EQ(narration_news(t->console, log),
+            std::vector<std::string>{"Voldram. Your tank and cannon at sunset."});
+}
+
+// The first start's warning is said after the title, as the game waits for
+// the key that answers it, with what that key does.
+TEST(Narration, ANoteIsSaidAfterTheScreenAsTheGameFirstWaits) {
+  TestMachine t;
+  NarrationLog log;
+  narrate_note(log, held_note_line("Flashing ahead. Press a key to go on."));
+  platform::set_graphics_mode(*t);
+  EXPECT_TRUE(narration_news(t->console, log).empty());
+  platform::picture_painted(*t, "intro1.gif");
+  EXPECT_EQ(narration_news(t->console, log),
+            std::vector<std::string>{"Voldram. Your tank and cannon at sunset."});
+  t->console.awaiting_key = true;
+  ++t->console.key_waits;
+  const auto said = narration_news(t->console, log);
+  ASSERT_EQ(said.size(), 2U);
+  EXPECT_EQ(said[0], "Press any key.");
+  EXPECT_TRUE(said[1].starts_with("Flashing ahead. Press a key to go on. That key only"));
+  ++t->console.key_waits;
+  EXPECT_EQ(narration_news(t->console, log), std::vector<std::string>{"Press any key."});
 }

@@ -39,9 +39,21 @@ keys() {
 stage() { local c; for c in "$@"; do keys "$c" Return; done; }
 title_says() { xdotool getwindowname "$window" | grep -q -- "$1"; }
 start() { # ARGS...: the game started, its window found
-  "$voldram" "$@" 2>"$work/game.err" &
+  "$voldram" "$@" >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
   wait_for "the game's window" 120 find_window
+}
+# With --narrate, what is said as the game goes on: where, then the screen
+# there as the headless runner says it (SNAPS/last.txt), and nothing of the
+# game before it, once the game waits for the player.
+prompted() { grep -qx 'Type a command from 1 to 6 and press Enter.\|Press any key.' "$work/game.out"; }
+said_going_on() { # SNAPS RECORDING STAGE
+  local began
+  began=$(basename "$2" | sed 's/^game-[0-9]*-\([0-9][0-9]\)\([0-9][0-9]\).*/\1:\2/')
+  wait_for "the narration of the screen gone on with" 60 prompted
+  { echo "Going on with the game of $began, stage $3."; cat "$1/last.txt"; } >"$work/going-on.expected"
+  sed -n '/^Going on with /,$p' "$work/game.out" | cmp -s - "$work/going-on.expected" ||
+    fail "the narration going on: $(diff "$work/going-on.expected" <(sed -n '/^Going on with /,$p' "$work/game.out"))"
 }
 # The headless runner's last screen of a recording that ends waiting.
 last_screen_of() { # RECORDING SNAPS
@@ -70,9 +82,12 @@ tail -n 1 "$recording" | grep -q '^screen ' || fail "the kept file's last line: 
 
 echo "continue: the same screen, the same file going on"
 lines=$(wc -l <"$recording")
-start --continue
+start --continue --narrate
 wait_for "the screen before the kill" 60 "$tool" shows "$window" "$work/before/last.png"
 [ "$(kept)" = "$recording" ] || fail "another file: $(kept)"
+said_going_on "$work/before" "$recording" 2
+[ "$(head -n 1 "$work/game.out")" = "Going on with the game of $(basename "$recording" | sed 's/^game-[0-9]*-\([0-9][0-9]\)\([0-9][0-9]\).*/\1:\2/'), stage 2." ] ||
+  fail "said before the game went on: $(head -n 3 "$work/game.out")"
 stage 3
 [ "$(wc -l <"$recording")" -gt "$lines" ] || fail "the kept file did not go on"
 screens=$(count screen)
@@ -102,10 +117,13 @@ stage 5
 kill -KILL "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 last_screen_of "$recording" "$work/f5"
-start
+start --narrate
 wait_for "the offer in the title" 60 title_says 'F5 goes on with the game of .*, stage 1'
+wait_for "the title said" 60 prompted
 xdotool key F5
 wait_for "the screen before the kill" 60 "$tool" shows "$window" "$work/f5/last.png"
+said_going_on "$work/f5" "$recording" 1
+[ "$(grep -c '^Voldram\. ' "$work/game.out")" -eq 1 ] || fail "the title said again: $(cat "$work/game.out")"
 title_says '^Voldram$' || fail "the title after F5: $(xdotool getwindowname "$window")"
 stage 3
 "$tool" close "$window"

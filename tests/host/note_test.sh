@@ -32,7 +32,7 @@ find_any_window() {
 start_game() { # CONFIG ERR ARGS...
   local config=$1 err=$2
   shift 2
-  (cd "$pictures" && XDG_CONFIG_HOME=$config exec "$voldram" "$@" 2>"$err") &
+  (cd "$pictures" && XDG_CONFIG_HOME=$config exec "$voldram" "$@" >"${err%.err}.out" 2>"$err") &
   game_pid=$!
   wait_for "the window" 120 find_any_window
 }
@@ -58,16 +58,23 @@ kill -KILL "$game_pid"
 wait "$game_pid" || true
 game_pid=""
 
-echo "at 640x480, answered with a key that the game does not get"
-start_game "$fresh" "$work/small.err"
+echo "at 640x480, answered with a key that the game does not get; narrated"
+start_game "$fresh" "$work/small.err" --narrate
 xdotool windowsize "$window" 640 480
 wait_for "640x480" 60 size_is 640 480
 wait_for "the warning again after the kill" 60 note_says "$warning"
 wait_for "the title screen beside the note" 60 shows_title
+# Said after the title: the warning, and what the key that answers it does.
+said_warning() { [ "$(wc -l <"$work/small.out")" -eq 3 ]; }
+wait_for "the warning said" 60 said_warning
+printf '%s\n' "Voldram. Your tank and cannon at sunset." "Press any key." \
+  "$warning That key only answers this note; the game waits for the next." |
+  cmp -s - "$work/small.out" || fail "the narration of the first start: $(cat "$work/small.out")"
 xdotool key a
 wait_for "the warning gone" 60 no_note
 wait_for "the warning kept as given" 60 grep -qx "flashing-warning-shown=yes" "$settings"
 shows_title || fail "the key that answered the warning reached the game"
+said_warning || fail "said after the warning's answer: $(cat "$work/small.out")"
 
 echo "F9 and F12"
 xdotool key F9

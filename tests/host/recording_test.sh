@@ -166,12 +166,21 @@ wait_for_exit 300
 ended_with 0 "the whole campaign's fast replay"
 said() { grep -c -- "$1" "$work/fast" || true; }
 shown() { grep -c "^# picture $1" "$whole" || true; }
-# Each scene of the stages' commands and of the enemy's answers, as often as shown.
-[ "$(said '^Enemy \(attack\|special\)')" -eq "$(shown enemy)" ] ||
-  fail "enemy lines said $(said '^Enemy \(attack\|special\)') times, shown $(shown enemy): $(head -n 60 "$work/fast")"
+# Each scene of the stages' commands and of the enemy's answers, pictures
+# and the final stage's drawn scenes alike, once each: every enemy's move,
+# and every command from 1 to 5 (none of the recording's is refused).
+[ "$(said '^Enemy \(attack\|special\)')" -eq "$(grep -c '^# enemy choice' "$whole")" ] ||
+  fail "enemy lines said $(said '^Enemy \(attack\|special\)') times: $(head -n 60 "$work/fast")"
 scenes='^\(Tank\|Cannon\|Combo\) \(attack\|special\)\(:\| in\)'  # not the menu's rows
-[ "$(said "$scenes")" -eq "$(grep -c '^# picture \(tank\|can\|combo\)' "$whole")" ] ||
+[ "$(said "$scenes")" -eq "$(grep -c '^# command [1-5]$' "$whole")" ] ||
   fail "command lines said $(said "$scenes") times: $(head -n 60 "$work/fast")"
+# Line for line what the headless runner says up to the last wait.
+last_wait=$(grep -n '^screen ' "$whole" | tail -n 1 | cut -d: -f1)
+awk -v at="$last_wait" 'NR == at { print "snap end" } { print }' "$whole" >"$work/whole-end.rec"
+"$replay" --script "$work/whole-end.rec" --snapshots "$work/whole-end" >/dev/null 2>&1 || true
+[ -s "$work/whole-end/end.news.txt" ] || fail "the runner said nothing of the whole campaign"
+head -n "$(wc -l <"$work/whole-end/end.news.txt")" "$work/fast" | cmp -s - "$work/whole-end/end.news.txt" ||
+  fail "the fast replay's narration is not the runner's: $(head -n "$(wc -l <"$work/whole-end/end.news.txt")" "$work/fast" | diff - "$work/whole-end/end.news.txt" | head -n 20)"
 [ "$(said '^Battle, stage 1')" -eq "$(shown battle1.gif)" ] || fail "stage 1's battle screens"
 # The turn's change in one line, the menu in full once, the short prompt after.
 grep -q '^The armoured car loses [0-9]* hit points' "$work/fast" || fail "no turn's change said"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/narration.h"
 #include "main.h"
 #include "platform/machine.h"
 #include "recording/keeper.h"
@@ -74,12 +75,17 @@ class Player final : public platform::Host {
     return static_cast<std::uint32_t>(events_[next_++].ticks);
   }
   void wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) override {
+    listen();
     if (taking_over_) {
       next_ = keeper->viewer()->played().size();
       taking_over_ = false;
     }
     typed_ahead();
-    if (!first_screen) first_screen = screen_digest(machine->display);
+    if (!first_screen) {
+      first_screen = screen_digest(machine->display);
+      said_first = said;
+      first_lines = game::narration_lines(machine->console);
+    }
     for (; next_ < events_.size(); ++next_) {
       const ScriptEvent& e = events_[next_];
       if (e.kind == EventKind::ticks) {
@@ -102,6 +108,7 @@ class Player final : public platform::Host {
   void wait_tick() override { ++clock_; }
   void beep() override {}
   void pause(std::chrono::microseconds) override {
+    listen();
     typed_ahead();
     Playback* viewer = keeper->viewer();
     if (take_over_at == 0 || !viewer || viewer->status().turn < take_over_at) return;
@@ -112,6 +119,21 @@ class Player final : public platform::Host {
     taking_over_ = true;
   }
   [[noreturn]] void exit_process(int status) override { throw Ended{status}; }
+  // The window's narration, read where it reads: what a listener hears.
+  void text_replaced() override { listen(); }
+  void kept_game_replaying(bool replaying) override {
+    calls.push_back(replaying ? "replaying" : "a new game");
+    game::mute_narration(narration, replaying);
+  }
+  void kept_game_goes_on(std::string_view began, int stage) override {
+    calls.push_back("goes on " + std::string(began) + " " + std::to_string(stage));
+    game::narrate_going_on(narration, began, stage);
+  }
+  void listen() {
+    if (!machine) return;
+    for (std::string& line : game::narration_news(machine->console, narration))
+      said.push_back(std::move(line));
+  }
 
   void typed_ahead() {
     if (ahead_due_) type_ahead();
@@ -122,6 +144,12 @@ class Player final : public platform::Host {
   platform::Machine* machine = nullptr;
   int take_over_at = 0;
   std::uint64_t first_screen = 0;  // as the player first had the controls
+  std::vector<std::string> calls;  // the keeper's word of its replay
+  game::NarrationLog narration;
+  std::vector<std::string> said;
+  // What was said by then, and the screen in words there.
+  std::vector<std::string> said_first;
+  std::vector<std::string> first_lines;
 
  private:
   std::deque<ScriptEvent> events_;
@@ -134,6 +162,10 @@ class Player final : public platform::Host {
 struct Played {
   int status = -1;  // -1: killed
   std::uint64_t first_screen = 0;
+  std::vector<std::string> calls;
+  std::vector<std::string> said;
+  std::vector<std::string> said_first;
+  std::vector<std::string> first_lines;
 };
 
 // The player plays `events` from `from` on a keeper for a new game written
@@ -163,6 +195,10 @@ Played play(const fs::path& file, const std::deque<ScriptEvent>& events, std::si
     }
   }
   run.first_screen = player.first_screen;
+  run.calls = player.calls;
+  run.said = player.said;
+  run.said_first = player.said_first;
+  run.first_lines = player.first_lines;
   return run;
 }
 
@@ -290,16 +326,35 @@ TEST_F(KeptGameTest, GoesOnFromWhereverItWasCut) {
       ASSERT_TRUE(found);
       // The player plays on with what the kept file does not hold.
       const std::size_t from = found->events.size();
-      GoingOn going{std::move(found->events), found->stream, false,
+      GoingOn going{std::move(found->events),
+                    found->stream,
+                    false,
                     [](const std::string& what) {
                       ADD_FAILURE() << what;
                       return what;
                     },
-                    std::nullopt};
+                    std::nullopt,
+                    kept_game_began(file)};
       const Played run = play(file, all, from, [&going](KeptGame& k, Player&) { k.go_on(going); });
       EXPECT_EQ(run.status, 0);
       if (from < all.size()) {
         EXPECT_EQ(run.first_screen, screen_before_answer(all, from));
+      }
+      // Said at the player's first wait: where the game goes on, then the
+      // screen there, not the game before (a game kept to its last key ends
+      // with no wait, and nothing to say).
+      std::vector<std::string> calls{"replaying"};
+      if (from < all.size()) calls.push_back("goes on 12:00 " + std::to_string(kept_text.stage));
+      EXPECT_EQ(run.calls, calls);
+      if (from < all.size()) {
+        ASSERT_FALSE(run.said.empty());
+        EXPECT_EQ(run.said.front(), game::going_on_line("12:00", kept_text.stage));
+        EXPECT_EQ(
+            std::count(run.said.begin(), run.said.end(), game::picture_description("intro1.gif")),
+            0);
+        std::vector<std::string> heard{run.said.front()};
+        heard.insert(heard.end(), run.first_lines.begin(), run.first_lines.end());
+        EXPECT_EQ(run.said_first, heard);
       }
       const std::string written = read_text(file);
       EXPECT_TRUE(written.starts_with(kept_text.whole));
@@ -372,6 +427,10 @@ TEST_F(KeptGameTest, AKeptGameOfOtherPicturesGivesANewGame) {
       << told[0];
   EXPECT_EQ(read_text(old_file), kept);
   EXPECT_EQ(run.status, 0);
+  // Nothing said of the replay; the new game from its title.
+  EXPECT_EQ(run.calls, (std::vector<std::string>{"replaying", "a new game"}));
+  ASSERT_FALSE(run.said.empty());
+  EXPECT_EQ(run.said.front(), game::picture_description("intro1.gif"));
   EXPECT_EQ(replayed(read_text(file)), replayed(text));
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/durable_file.h"
 #include "recording/cues.h"
+#include "recording/heading.h"
 #include "recording/kept_games.h"
 #include "scratch_folder.h"
 
@@ -246,6 +247,30 @@ TEST(KeptGames, AHeldGameIsNamed) {
   ASSERT_EQ(survey.lines.size(), 1u);
   EXPECT_EQ(survey.lines[0],
             "the game of 2027-01-02 10:00, stage 1, is being played in another window");
+}
+
+}  // namespace
+
+namespace {
+
+// When a kept game began, for the line that says it goes on: from the
+// window's file name, and from the heading the page's file begins with.
+TEST(KeptGames, WhenAGameBeganIsReadFromItsNameOrItsHeading) {
+  std::tm local{};
+  local.tm_year = 127;
+  local.tm_mon = 0;
+  local.tm_mday = 2;
+  local.tm_hour = 13;
+  local.tm_min = 7;
+  local.tm_sec = 45;
+  EXPECT_EQ(kept_game_began(kept_file_name(local, 4711)), "13:07");
+  EXPECT_EQ(kept_game_began("elsewhere/game-20270102-231504-1.rec"), "23:15");
+  EXPECT_EQ(kept_game_began("game.rec"), "");
+  for (const bool calm : {false, true}) {
+    EXPECT_EQ(heading_began(recording_heading(local, "on the page", calm)), "13:07");
+    EXPECT_EQ(heading_began(recording_heading(local, "", calm)), "13:07");
+  }
+  EXPECT_EQ(heading_began("Voldram 1.0 recording"), "");
 }
 
 }  // namespace

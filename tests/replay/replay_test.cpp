@@ -420,6 +420,55 @@ TEST(Replay, SnapshotsHaveBesideThemWhatTheNarrationSaidSinceTheLast) {
   EXPECT_EQ(turn.back(), "Command 1 to 6, then Enter.");
 }
 
+// The final stage's turns as the narration says them: the player's attack
+// and the enemy's answer named, each drawn over the battle picture, and the
+// battle picture said once a turn.
+TEST(Replay, TheFinalStagesTurnsNameTheAttackAndTheAnswer) {
+  Scratch scratch;
+  // A snap at each of the final stage's command lines: a battle picture
+  // that is not the enemy's prelude, which waits a second before its scene.
+  const std::vector<std::string> campaign =
+      lines_of(read_text(fs::path(VOLDRAM_RECORDINGS) / "whole_campaign"));
+  std::string script;
+  std::vector<std::vector<std::string>> between(1);  // each turn's trace comments
+  int turns = 0;
+  for (std::size_t i = 0; i < campaign.size(); ++i) {
+    if (i > 0 && campaign[i].starts_with("screen ") && campaign[i - 1].ends_with(" endbatt.gif")) {
+      script += "snap turn" + std::to_string(++turns) + "\n";
+      between.emplace_back();
+    }
+    if (campaign[i].starts_with("# ")) between.back().push_back(campaign[i]);
+    script += campaign[i] + "\n";
+  }
+  ASSERT_GT(turns, 5);
+  EXPECT_EQ(replay(scratch, pictures, script, {"--snapshots", scratch.path.string()}).status, 0);
+  const auto count = [](const std::vector<std::string>& lines, std::string_view prefix) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.starts_with(prefix); });
+  };
+  for (int turn = 2; turn <= turns; ++turn) {
+    SCOPED_TRACE("turn " + std::to_string(turn));
+    const auto news =
+        lines_of(read_text(scratch.path / ("turn" + std::to_string(turn) + ".news.txt")));
+    const auto& trace = between[static_cast<std::size_t>(turn - 1)];
+    // Once for each command's battle screen (one typed ahead is two in a snap).
+    EXPECT_EQ(count(news, "Battle, final stage: the fortress at night."),
+              count(trace, "# command"));
+    EXPECT_EQ(count(news, "Enemy attack: ") + count(news, "Enemy special: "),
+              count(trace, "# enemy choice"));
+    ASSERT_FALSE(news.empty());
+    EXPECT_EQ(news.back(), "Command 1 to 6, then Enter.");
+  }
+  // The first turn: command 3, then the enemy's first choice.
+  const auto first = lines_of(read_text(scratch.path / "turn2.news.txt"));
+  ASSERT_GE(first.size(), 5U);
+  EXPECT_EQ(first[0].find_first_not_of(' '), first[0].find('3'));  // the command typed
+  EXPECT_EQ(first[1], "Tank special: rings, then a fan of beams across the sky.");
+  EXPECT_EQ(first[2], "Enemy attack: rings of fire spread from the fortress.");
+  EXPECT_EQ(first[3], "Battle, final stage: the fortress at night.");
+  EXPECT_TRUE(first[4].starts_with("The fortress loses 800 hit points")) << first[4];
+}
+
 TEST(Replay, HelpAndVersionAnswerAndEndAt0) {
   const struct {
     std::string option;

@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { canvasPixels, firstDifference, launch, openPage, serve, settled, state } from './harness.mjs';
+import { canvasPixels, firstDifference, launch, openPage, replaySnapshots, serve, settled, state } from './harness.mjs';
 
 const [site, replay] = process.argv.slice(2).map((p) => resolve(p));
 const pictures = join(site, 'pictures');
@@ -60,6 +60,7 @@ try {
   if (!(await recording(page)).includes(' battle2.gif')) fail('stage 2 was not reached');
   await kept(page);
   const before = await canvasPixels(page);
+  const killedAt = await recording(page);
   const session = await page.target().createCDPSession();
   // The crash answers nothing: its page says it has crashed.
   const crashed = new Promise((done) => page.once('error', done));
@@ -87,6 +88,18 @@ try {
   if (s.ended) fail(`the continued game ended: ${JSON.stringify(s)}`);
   const difference = firstDifference(await canvasPixels(page), before);
   if (difference) fail(`the screen after continuing differs at ${difference}`);
+  // The live region says where the game goes on, then that screen as the
+  // runner says it, and nothing of the game before.
+  const began = killedAt.split('\n')[0].match(/ (\d\d:\d\d):\d\d/)[1];
+  const screen = replaySnapshots(replay, pictures, `${killedAt}snap last\n`).words.last;
+  const expected = [`Going on with the game of ${began}, stage 2.`, ...screen];
+  await page.waitForFunction((n) => document.getElementById('narration').children.length >= n,
+    { timeout: 60000 }, expected.length);
+  const said = await page.evaluate(() =>
+    [...document.getElementById('narration').children].map((p) => p.textContent));
+  if (JSON.stringify(said) !== JSON.stringify(expected)) {
+    fail(`the live region going on:\n  ${said.join('\n  ')}\nnot:\n  ${expected.join('\n  ')}`);
+  }
   await commands(page, 3);
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyC');

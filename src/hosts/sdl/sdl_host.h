@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "game/narration.h"
 #include "hosts/sdl/beep.h"
@@ -41,6 +43,9 @@ class SdlHost final : public platform::Host {
   // Writes the console's narration to standard output as the game waits:
   // what is new since the last wait, a line at a time.
   void narrate(const platform::TextConsole& console) { narrated_ = &console; }
+  // Before the game starts: a note the window holds over the picture, said
+  // after the first screen.
+  void narrate_note(std::string line) { game::narrate_note(narration_, std::move(line)); }
 
   // Any thread (the window's F2): the narration says the whole screen again,
   // at once if the game is waiting.
@@ -57,6 +62,10 @@ class SdlHost final : public platform::Host {
   [[noreturn]] void exit_process(int status) override;
   void report(std::string_view line) override;
   void text_replaced() override { say_news(); }
+  void kept_game_replaying(bool replaying) override { game::mute_narration(narration_, replaying); }
+  void kept_game_goes_on(std::string_view began, int stage) override {
+    game::narrate_going_on(narration_, began, stage);
+  }
 
  private:
   std::chrono::steady_clock::time_point time_of_tick(std::uint64_t tick) const;

@@ -152,6 +152,7 @@ std::optional<recording::GoingOn> open_kept(const recording::KeptChoice& choice,
   game.file = found->stream;
   game.calm = found->calm;
   game.with = choice.with;
+  game.began = recording::kept_game_began(found->file);
   const fs::path file = found->file;
   game.refused = [file](const std::string& what) {
     const fs::path moved = recording::set_aside(file);

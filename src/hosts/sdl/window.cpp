@@ -197,11 +197,12 @@ void tell(Window& w, std::string_view text, Clock::duration length = title_note_
 
 // A note of the kept games': in the title and over the picture, and to a
 // listener (--narrate) at once.
-void tell_kept(Window& w, std::string_view text, Clock::duration length = warning_note_length) {
+// `said`: to a listener at once (else the host says it with the first screen).
+void tell_kept(Window& w, std::string_view text, bool said = true) {
   const auto now = Clock::now();
-  show_title_note(w.title_note, w.window, text, now, length);
-  show_note(w.notes, text, now, length);
-  if (w.narrate) {
+  show_title_note(w.title_note, w.window, text, now, warning_note_length);
+  show_note(w.notes, text, now, warning_note_length);
+  if (w.narrate && said) {
     const std::string line = std::string(text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
@@ -313,15 +314,21 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   // watch its inbox.
   host.bind(kept.inbox());
   kept.bind(*machine);
-  if (start.narrate) host.narrate(machine->console);
+  if (start.narrate) {
+    host.narrate(machine->console);
+    // The first start's warning is held over the title, and takes the next key.
+    if (!start.held_note.empty() && w.notes.enabled)
+      host.narrate_note(game::held_note_line(start.held_note));
+  }
   const PressSink game_sink([&kept](const KeyPress& p) { kept.hold(p); });
   // The offer is named in the title and over the picture, where a full
   // screen has no title; it stands until the player plays on in this game.
-  const auto say_offer = [&w, &offer_note](const std::string& text) {
+  // `now`: said to a listener at once (else with the first screen).
+  const auto say_offer = [&w, &offer_note](const std::string& text, bool now) {
     offer_note = text;
     set_window_title(w.title_note, w.window, "Voldram - " + text);
     if (!w.notes.held) show_note(w.notes, text, Clock::now(), standing);
-    if (w.narrate) {
+    if (w.narrate && now) {
       const std::string line = text + "\n";
       std::fwrite(line.data(), 1, line.size(), stdout);
       std::fflush(stdout);
@@ -365,11 +372,16 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
         return;
       }
       offered = (offered + 1) % offers.size();
-      say_offer(offer_text(true));
+      say_offer(offer_text(true), true);
       return;
     }
   };
   if (!offers.empty()) set_window_title(w.title_note, w.window, "Voldram - " + offer_text(false));
+  if (start.narrate) {
+    // What the kept games need said, and the offer, after the title's screen.
+    if (!start.kept.note.empty()) host.narrate_note(start.kept.note);
+    if (!offers.empty()) host.narrate_note(offer_text(false));
+  }
   // The window closed: a game left before its first battle leaves no file.
   const auto leave = [&kept, &start, &gate, &beeper] [[noreturn]] {
     if (kept.empty_game() && start.kept.forget) start.kept.forget();
@@ -483,8 +495,8 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
                 w.stale = redraws_after_change;
                 if (!w.noted_start) {
                   first_notes(w, start, machine->calm);
-                  if (!start.kept.note.empty()) tell_kept(w, start.kept.note);
-                  if (!offers.empty()) say_offer(offer_text(false));
+                  if (!start.kept.note.empty()) tell_kept(w, start.kept.note, false);
+                  if (!offers.empty()) say_offer(offer_text(false), false);
                 }
                 w.noted_start = true;
                 break;

@@ -32,6 +32,10 @@ class WebHost final : public platform::Host {
   // The lines not yet taken; with `whole`, the whole screen again after them.
   std::vector<std::string> take_news(bool whole);
   void text_replaced() override { keep_news(); }
+  void kept_game_replaying(bool replaying) override { game::mute_narration(narration_, replaying); }
+  void kept_game_goes_on(std::string_view began, int stage) override {
+    game::narrate_going_on(narration_, began, stage);
+  }
 
   void open_display(const platform::Display& display) override;
   void close_display() override;

@@ -97,6 +97,7 @@ void start_game(PageGame& game, const std::string& replay, const std::string& go
     going.events = std::move(*events);
     going.file = file;
     going.calm = game.replay_calm;
+    going.began = recording::heading_began(kept.whole.substr(0, kept.whole.find('\n')));
     game.keeper->go_on(std::move(going));
     return;
   }
