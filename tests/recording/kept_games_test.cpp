@@ -274,3 +274,31 @@ TEST(KeptGames, WhenAGameBeganIsReadFromItsNameOrItsHeading) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kept file that cannot be read is named, in the list and where it would
+// have been offered, and left as it is.
+TEST(KeptGames, AnUnreadableFileIsNamed) {
+  const Folder folder;
+  const fs::path file = folder.put("game-20270102-100000-7.rec", going);
+  fs::permissions(file, fs::perms::none);
+  if (std::FILE* in = std::fopen(file.string().c_str(), "rb")) {
+    std::fclose(in);
+    GTEST_SKIP() << "the file reads whatever its permissions (run as root)";
+  }
+  const std::vector<KeptEntry> kept = list_kept_games(folder.path);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept_game_line(kept[0], 1),
+            "1  2027-01-02 10:00:00  cannot be read (Permission denied)  " + file.string());
+  const KeptSurvey survey = survey_kept_games(folder.path, {});
+  EXPECT_TRUE(survey.games.empty());
+  ASSERT_EQ(survey.lines.size(), 1u);
+  EXPECT_NE(survey.lines[0].find("game-20270102-100000-7.rec cannot be read (Permission denied)"),
+            std::string::npos)
+      << survey.lines[0];
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(read_text(file), going);
+}
+
+}  // namespace
