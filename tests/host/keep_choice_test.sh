@@ -128,6 +128,8 @@ mv "$work/night" "$work/night-gone"
 start
 wait_for "what the game needs" 60 grep -q "cannot go on here: it was played with the pack $work/night, which is not there" "$work/game.err"
 wait_for "the offer of the other game" 60 title_says 'F5 goes on with the game of .*, stage 1$'
+wait_for "what it needs over the picture, beside the offer" 60 note_has "cannot go on here: it was played with the pack"
+note_has "F5 goes on with the game of" || fail "the offer is not over the picture"
 closed
 [ -f "$pack_game" ] || fail "the pack's game was moved: $(ls "$kept_dir")"
 ! ls "$kept_dir" | grep -q set-aside || fail "set aside: $(ls "$kept_dir")"

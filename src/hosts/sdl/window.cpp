@@ -196,8 +196,8 @@ void tell(Window& w, std::string_view text, Clock::duration length = title_note_
 }
 
 // A note of the kept games': in the title and over the picture, and to a
-// listener (--narrate) at once.
-// `said`: to a listener at once (else the host says it with the first screen).
+// listener (--narrate): at once when `said`, else the host says it with the
+// first screen.
 void tell_kept(Window& w, std::string_view text, bool said = true) {
   const auto now = Clock::now();
   show_title_note(w.title_note, w.window, text, now, warning_note_length);
@@ -323,11 +323,17 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   const PressSink game_sink([&kept](const KeyPress& p) { kept.hold(p); });
   // The offer is named in the title and over the picture, where a full
   // screen has no title; it stands until the player plays on in this game.
-  // `now`: said to a listener at once (else with the first screen).
-  const auto say_offer = [&w, &offer_note](const std::string& text, bool now) {
-    offer_note = text;
+  // `now`: said to a listener at once (else with the first screen). What
+  // the kept games need said as the window shows stands in the note before
+  // the offer (`before`), so that a full screen shows both.
+  const auto say_offer = [&w, &offer_note](const std::string& text, bool now,
+                                           const std::string& before = {}) {
+    offer_note = before.empty() ? text : before + ". " + text;
     set_window_title(w.title_note, w.window, "Voldram - " + text);
-    if (!w.notes.held) show_note(w.notes, text, Clock::now(), standing);
+    if (!before.empty()) {
+      show_title_note(w.title_note, w.window, before, Clock::now(), warning_note_length);
+    }
+    if (!w.notes.held) show_note(w.notes, offer_note, Clock::now(), standing);
     if (w.narrate && now) {
       const std::string line = text + "\n";
       std::fwrite(line.data(), 1, line.size(), stdout);
@@ -495,8 +501,11 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
                 w.stale = redraws_after_change;
                 if (!w.noted_start) {
                   first_notes(w, start, machine->calm);
-                  if (!start.kept.note.empty()) tell_kept(w, start.kept.note, false);
-                  if (!offers.empty()) say_offer(offer_text(false), false);
+                  if (!offers.empty()) {
+                    say_offer(offer_text(false), false, start.kept.note);
+                  } else if (!start.kept.note.empty()) {
+                    tell_kept(w, start.kept.note, false);
+                  }
                 }
                 w.noted_start = true;
                 break;
