@@ -296,6 +296,13 @@ std::optional<KeptChoice> examine_kept_game(const KeptEntry& entry, std::size_t 
   } else {
     needs = "it was played with other pictures than " + then.pictures + " holds now (" + differs +
             " differs)";
+    if (entry.played == PicturesPlayed{}) {
+      // A file that names no folder: the player knows where its pictures are.
+      choice.needs = needs + "; with them, voldram --pictures DIR (or --pack DIR) --continue " +
+                     (number ? std::to_string(number) : "\"" + utf8(entry.file) + "\"") +
+                     " goes on with it";
+      return choice;
+    }
   }
   choice.needs = needs + "; with that folder back, " + start_line(then, here, number, entry.file) +
                  " goes on with it";

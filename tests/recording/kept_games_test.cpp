@@ -302,3 +302,27 @@ TEST(KeptGames, AnUnreadableFileIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of before the pictures were named, played with other pictures:
+// said, with how to start with them, and left as it is.
+TEST(KeptGames, AnOlderFileOfOtherPicturesSaysHowToGoOn) {
+  const Folder folder;
+  const fs::path own = folder.path / "pictures";
+  fs::create_directories(own);
+  std::ofstream(own / "battle1.gif", std::ios::binary) << "the game's own";
+  const fs::path kept_dir = folder.path / "kept";
+  fs::create_directories(kept_dir);
+  const fs::path file = kept_dir / "game-20270102-100000-7.rec";
+  std::ofstream(file, std::ios::binary) << going;
+  const KeptSurvey survey = survey_kept_games(kept_dir, {own.string(), ""});
+  ASSERT_EQ(survey.games.size(), 1u);
+  EXPECT_NE(survey.games[0].needs.find("(battle1.gif differs); with them, voldram --pictures DIR "
+                                       "(or --pack DIR) --continue 1 goes on with it"),
+            std::string::npos)
+      << survey.games[0].needs;
+  EXPECT_EQ(read_text(file), going);
+}
+
+}  // namespace
