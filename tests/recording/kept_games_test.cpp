@@ -318,7 +318,7 @@ TEST(KeptGames, AnOlderFileOfOtherPicturesSaysHowToGoOn) {
   std::ofstream(file, std::ios::binary) << going;
   const KeptSurvey survey = survey_kept_games(kept_dir, {own.string(), ""});
   ASSERT_EQ(survey.games.size(), 1u);
-  EXPECT_NE(survey.games[0].needs.find("(battle1.gif differs); with them, voldram --pictures DIR "
+  EXPECT_NE(survey.games[0].needs.find("(intro1.gif differs); with them, voldram --pictures DIR "
                                        "(or --pack DIR) --continue 1 goes on with it"),
             std::string::npos)
       << survey.games[0].needs;
