@@ -179,7 +179,8 @@ void prune_kept_games(const fs::path& folder, std::size_t keep) {
   for (const KeptEntry& entry : list_kept_games(folder)) {
     if (!entry.unreadable.empty()) continue;
     if (entry.text.stage > 0) {
-      if (++with_progress > keep) fs::remove(entry.file, ec);
+      // Never one a window is still playing, however old.
+      if (++with_progress > keep && !held_elsewhere(entry.file)) fs::remove(entry.file, ec);
     } else if (!held_elsewhere(entry.file)) {
       // A game left before its first battle (a stray key, a kill): nothing to go on with.
       fs::remove(entry.file, ec);

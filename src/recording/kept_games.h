@@ -49,8 +49,8 @@ std::vector<std::filesystem::path> set_aside_files(const std::filesystem::path& 
 std::string kept_game_line(const KeptEntry& entry, std::size_t number);
 
 // Keeps the newest `keep` games that reached a battle and removes the rest,
-// with every game that never reached one but is no other game's now (no
-// process holds it); set-aside and unreadable files stay.
+// with every game that never reached one; a file a process holds (a game
+// being played) stays, and so do set-aside and unreadable files.
 void prune_kept_games(const std::filesystem::path& folder, std::size_t keep);
 
 // Renames a kept file that cannot go on to a name of its own ("....rec.set-aside",

@@ -326,3 +326,23 @@ TEST(KeptGames, AnOlderFileOfOtherPicturesSaysHowToGoOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// However many newer games there are, a game a window still plays stays.
+TEST(KeptGames, AGameBeingPlayedIsNeverPruned) {
+  const Folder folder;
+  const fs::path old = folder.put("game-20270101-000000-7.rec", going);
+  for (int i = 10; i < 32; ++i) {
+    folder.put("game-20270102-0000" + std::to_string(i) + "-7.rec", going + "# exit 0\n");
+  }
+  std::FILE* held = platform::open_path(old, "r+b");
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(platform::lock_file(held));
+  prune_kept_games(folder.path, kept_games_limit);
+  std::fclose(held);
+  EXPECT_TRUE(fs::exists(old));
+  EXPECT_EQ(list_kept_games(folder.path).size(), kept_games_limit + 1);
+}
+
+}  // namespace
