@@ -15,6 +15,7 @@ play=(
   libsdl2-dev                 # the window, keys and sound
   libpng-dev                  # PNG screenshots, snapshots of the headless runner
   libgif-dev                  # the picture generator's encoder, a reference decoder in tests
+  unifont                     # GNU Unifont's .hex file: the build makes the window's notes' font from it
 )
 web=(
   emscripten python3          # the page's build, and a server for it

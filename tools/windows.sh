@@ -64,9 +64,8 @@ x86_64-w64-mingw32-strip -o "$stage/voldram.exe" "$out/game/voldram.exe"
 cp "$native"/pictures/*.gif "$stage/pictures/"
 # Text files as Windows editors show them.
 sed "s/@VERSION@/$version/g; s/\$/\r/" tools/windows/README.txt >"$stage/README.txt"
-if [ -f LICENSE ]; then
-  sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
-fi
+# The game's licence, and that of the font of its notes (the build writes both).
+sed 's/$/\r/' "$out/game/copyright" >"$stage/LICENSE.txt"
 (cd "$out/zip" && zip -q -r -X "$out/$zip_name" "voldram-$version")
 echo "$(du -k "$out/$zip_name" | cut -f1) KiB: $out/$zip_name"
 

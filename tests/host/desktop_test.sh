@@ -141,40 +141,39 @@ ended_with 1 "the fatal error report"
   fail "the report line: $(cat "$work/damaged.err")"
 
 echo "without a terminal: message boxes name the file and the reason"
-# The desktop's dialog program, which SDL asks first: this one writes down
-# what the box says and stays open until the test closes it.
-mkdir "$work/dialog"
-cat >"$work/dialog/zenity" <<DIALOG
-#!/bin/sh
-printf '%s\\n' "\$@" >"$work/dialog/shown.tmp" && mv "$work/dialog/shown.tmp" "$work/dialog/shown"
-while [ ! -e "$work/dialog/close" ]; do sleep 0.05; done
-rm -f "$work/dialog/close" "$work/dialog/shown"
-echo OK
-DIALOG
-chmod +x "$work/dialog/zenity"
-with_boxes=(env -u VOLDRAM_NO_MESSAGE_BOX PATH="$work/dialog:$PATH")
-# The box's title, and its text up to the dialog's buttons.
-box_says() {
-  [ -f "$work/dialog/shown" ] && [ "$(sed -n '/^--title$/{n;p}' "$work/dialog/shown")" = "$1" ] &&
-    [ "$(sed -n '/^--text$/,/^--extra-button$/p' "$work/dialog/shown" | sed '1d;$d')" = "$2" ]
+# The program's own boxes, with no program in PATH to draw one: read back
+# off their pixels, and closed with Enter.
+mkdir "$work/no-programs"
+with_boxes=(env -u VOLDRAM_NO_MESSAGE_BOX PATH="$work/no-programs")
+squashed() { tr -d ' \n'; }
+box=""
+box_shown() { # TITLE
+  box=$(xdotool search --onlyvisible --name "^$1\$" | head -1) && [ -n "$box" ]
 }
-close_box() { touch "$work/dialog/close"; }
+box_says() { # TITLE TEXT
+  box_shown "$1" &&
+    [ "$("$tool" box "$box" | squashed)" = "$("$tool" reads-as "$2" | squashed)" ]
+}
+box_text() { "$tool" box "$box" 2>&1; }
+close_box() {
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+  xdotool key Return
+}
 
 (cd "$work/elsewhere" && exec "${with_boxes[@]}" "$voldram" --pictures "$work/damaged" 2>"$work/box.err") &
 game_pid=$!
 wait_for "the window" 120 find_window
 press_until_box() {
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended with no box: $(cat "$work/box.err")"
-  [ -f "$work/dialog/shown" ] && return 0
+  box_shown "Voldram stopped" && return 0
   xdotool key a
   sleep 0.5
   return 1
 }
 wait_for "the box after the report" 120 press_until_box
-box_says "Voldram stopped" "intro1.gif: Illegal function call (error 5)
+wait_for "the box's text after the report" 60 box_says "Voldram stopped" "intro1.gif: Illegal function call (error 5)
 
-The picture intro1.gif is damaged, or is not one of the game's. Unpack or install the game again (or put the picture pack right, if one is in use), or run voldram --check-pictures FOLDER to see which of a folder's pictures the game can read." ||
-  fail "the box after the fatal error: $(cat "$work/dialog/shown")"
+The picture intro1.gif is damaged, or is not one of the game's. Unpack or install the game again (or put the picture pack right, if one is in use), or run voldram --check-pictures FOLDER to see which of a folder's pictures the game can read."
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its box was closed"
 [ "$(cat "$work/box.err")" = "voldram: intro1.gif: Illegal function call (error 5)" ] ||
   fail "the line beside the box: $(cat "$work/box.err")"
@@ -185,11 +184,9 @@ ended_with 1 "the box after the fatal error report"
 mkdir "$work/empty"
 (cd "$work/elsewhere" && exec "${with_boxes[@]}" "$voldram" --pictures "$work/empty" 2>"$work/nopictures.err") &
 game_pid=$!
-wait_for "the box on missing pictures" 120 test -f "$work/dialog/shown"
-box_says "Voldram: no pictures" "no pictures: intro1.gif is in none of $work/empty
+wait_for "the box on missing pictures" 60 box_says "Voldram: no pictures" "no pictures: intro1.gif is in none of $work/empty
 
-Install the game again, or start it with --pictures FOLDER, a folder that holds intro1.gif and the other pictures." ||
-  fail "the box on missing pictures: $(cat "$work/dialog/shown")"
+Install the game again, or start it with --pictures FOLDER, a folder that holds intro1.gif and the other pictures."
 close_box
 wait_for "the window after the box" 120 find_window
 wait_for "the missing pictures' line" 60 grep -qx "voldram: no pictures: intro1.gif is in none of $work/empty" "$work/nopictures.err"
@@ -199,10 +196,10 @@ close_window
 
 echo "from a terminal: standard error alone"
 if command -v script >/dev/null; then
-  (cd "$work/elsewhere" && exec "${with_boxes[@]}" script -qec "'$voldram' --pictures '$work/empty'" /dev/null >"$work/tty.out") &
+  (cd "$work/elsewhere" && exec "${with_boxes[@]}" "$(command -v script)" -qec "'$voldram' --pictures '$work/empty'" /dev/null >"$work/tty.out") &
   game_pid=$!
   wait_for "the window from a terminal" 120 find_window
-  [ ! -f "$work/dialog/shown" ] || fail "a box from a terminal: $(cat "$work/dialog/shown")"
+  ! box_shown "Voldram: no pictures" || fail "a box from a terminal: $(box_text)"
   close_window
   grep -q "voldram: no pictures: intro1.gif is in none of" "$work/tty.out" || fail "the terminal's line: $(cat "$work/tty.out")"
 fi
@@ -212,10 +209,8 @@ fresh=$work/fresh-config
 settings=$fresh/voldram/settings.ini
 (cd "$work/elsewhere" && XDG_CONFIG_HOME=$fresh exec "${with_boxes[@]}" "$voldram" 2>"$work/first.err") &
 game_pid=$!
-wait_for "the flashing warning's box" 120 test -f "$work/dialog/shown"
-box_says "Voldram: flashing" \
-  "The final stage flashes the whole screen in bright colours. Press F9 in the game to reduce flashing." ||
-  fail "the flashing warning's box: $(cat "$work/dialog/shown")"
+wait_for "the flashing warning's box" 120 box_says "Voldram: flashing" \
+  "The final stage flashes the whole screen in bright colours. Press F9 in the game to reduce flashing."
 [ ! -e "$settings" ] || ! grep -q "flashing-warning-shown=yes" "$settings" ||
   fail "the warning was kept as given while its box was open"
 close_box
@@ -238,7 +233,7 @@ quiet "$work/first.err"
   2>"$work/again.err") &
 game_pid=$!
 wait_for "the window" 120 find_window
-[ ! -f "$work/dialog/shown" ] || fail "the warning again: $(cat "$work/dialog/shown")"
+! box_shown "Voldram: flashing" || fail "the warning again: $(box_text)"
 head -1 "$work/calm.rec" | grep -q '^# Voldram .* recording, made .*, with reduced flashing$' ||
   fail "the calm recording's heading: $(head -1 "$work/calm.rec")"
 xdotool key F9

@@ -20,9 +20,10 @@ window_state() { look; echo "note: $("$tool" note "$window" | paste -sd'|')"; }
 shows_title() { "$tool" shows "$window" "$work/snaps/title.png"; }
 
 # The note's lines are broken at spaces, or inside a word longer than a
-# line: compared with the blanks left out.
+# line: compared with the blanks left out, with the text as the window's
+# font reads back (Cyrillic А as Latin A).
 squashed() { tr -d ' \n'; }
-note_says() { [ "$("$tool" note "$window" | squashed)" = "$(printf '%s' "$1" | squashed)" ]; }
+note_says() { [ "$("$tool" note "$window" | squashed)" = "$("$tool" reads-as "$1" | squashed)" ]; }
 no_note() { [ -z "$("$tool" note "$window")" ]; }
 # Any window of the game's, whatever its title's note.
 find_any_window() {
@@ -59,7 +60,9 @@ wait "$game_pid" || true
 game_pid=""
 
 echo "at 640x480, answered with a key that the game does not get; narrated"
-start_game "$fresh" "$work/small.err" --narrate
+shots="$work/Снимки Анны – Ωμέγα"
+mkdir "$shots"
+XDG_PICTURES_DIR=$shots start_game "$fresh" "$work/small.err" --narrate
 xdotool windowsize "$window" 640 480
 wait_for "640x480" 60 size_is 640 480
 wait_for "the warning again after the kill" 60 note_says "$warning"
@@ -76,16 +79,35 @@ wait_for "the warning kept as given" 60 grep -qx "flashing-warning-shown=yes" "$
 shows_title || fail "the key that answered the warning reached the game"
 said_warning || fail "said after the warning's answer: $(cat "$work/small.out")"
 
-echo "F9 and F12"
+echo "F9 and F12, into a folder of Cyrillic and Greek letters"
 xdotool key F9
 wait_for "F9's note" 60 note_says "reduced flashing on (F9)"
 wait_for "F9's note to pass" 60 no_note
-mkdir "$work/shots"
 xdotool key F12
 wait_for "the screenshot's line" 60 grep -q "^voldram: screenshot saved to " "$work/small.err"
 shot=$(sed -n 's/^voldram: screenshot saved to //p' "$work/small.err")
+[[ "$shot" == "$shots/voldram-"*.png ]] || fail "the screenshot's path: $shot"
 wait_for "F12's note" 60 note_says "screenshot saved to $shot"
+# The letters themselves, read back: not '?' (nor, with GNU Unifont, codes).
+"$tool" note "$window" | squashed | grep -qF "$("$tool" reads-as "Снимки Анны" | squashed)" ||
+  fail "F12's note: $("$tool" note "$window")"
 shows_title || fail "F9 or F12 reached the game"
+close_window
+
+echo "a missing picture: named with the folder looked in, over the picture and in the narration"
+missing="$work/Картинки без титула"
+mkdir "$missing"
+cp "$pictures"/*.gif "$missing/"
+rm "$missing/intro1.gif"
+(cd "$work" && XDG_CONFIG_HOME=$fresh exec "$voldram" --narrate --pictures "$missing" \
+  >"$work/missing.out" 2>"$work/missing.err") &
+game_pid=$!
+wait_for "the window" 120 find_any_window
+wait_for "the missing picture's note" 60 note_says "picture intro1.gif not found in $missing"
+wait_for "the missing picture's narrated line" 60 \
+  grep -qxF "Picture intro1.gif not found in $missing." "$work/missing.out"
+grep -qx "voldram: intro1.gif: File Not Found" "$work/missing.err" ||
+  fail "the report line: $(cat "$work/missing.err")"
 close_window
 
 echo "started again: reduced flashing said, no warning; --no-notes: the title alone"

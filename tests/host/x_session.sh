@@ -2,7 +2,10 @@
 # sourced by them. Gives `work` (a scratch folder), DISPLAY, `game_pid` and
 # `window` for the program under test, and the helpers below; removes it all
 # at exit. The caller sets `tool` (x_window_tool) first, and may define
-# window_state, said when a wait times out.
+# window_state, said when a wait times out. X_SCREEN (WIDTHxHEIGHTxDEPTH)
+# sets the screen's size, and X_FONT_PATH the server's font path: a test
+# of a desktop without the X core fonts gives "built-ins", the two the
+# server cannot start without.
 skip=77
 
 for needed in Xvfb xdotool jwm; do
@@ -38,7 +41,8 @@ need_pictures() {
 }
 
 # A display number of its own: Xvfb picks a free one and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1280x1024x24}" -nolisten tcp ${X_FONT_PATH:+-fp "$X_FONT_PATH"} \
+  3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -54,6 +58,7 @@ echo "flashing-warning-shown=yes" >"$XDG_CONFIG_HOME/voldram/settings.ini"
 # The games played are kept here, not in the player's own folder.
 export XDG_STATE_HOME=$work/state
 export TSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/tsan.supp ${TSAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/lsan.supp ${LSAN_OPTIONS:-}"
 
 # Polls `command` until it succeeds, for at most `seconds`.
 wait_for() {

@@ -1,5 +1,7 @@
 // x_window_tool: what the window tests ask of the X server about a window.
 //   x_window_tool close WINDOW      as a window manager's close button does
+//   x_window_tool frame WINDOW      "left top width height" of the window with the
+//                                   window manager's frame, on the screen
 //   x_window_tool hints WINDOW      "min_width min_height" the window asks the window manager for
 //   x_window_tool look WINDOW       "width height left top right bottom centre"
 //                                   (the box of non-black pixels, the centre's RRGGBB)
@@ -9,21 +11,29 @@
 //                                   (a PNG of the headless runner's) at every pixel
 //                                   but those under a note
 //   x_window_tool note WINDOW       the note over the picture, its lines read
-//                                   back through the game's font; nothing when none shows
+//                                   back through the window's font; nothing when none shows
+//   x_window_tool box WINDOW        the text of one of the program's own boxes, read so
+//   x_window_tool reads-as TEXT     TEXT as those read it back (a letter that looks like
+//                                   another reads as the one of the lowest code)
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/sdl/note.h"
+#include "hosts/sdl/own_box.h"
 #include "hosts/sdl/presenter.h"
-#include "platform/font.h"
+#include "hosts/sdl/text_font.h"
 
 namespace {
 
@@ -134,39 +144,134 @@ bool inside(const SDL_Rect& r, int x, int y) {
   return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
 }
 
-// The note's lines, each cell's dots matched against the font's printable characters.
-std::vector<std::string> read_note(const Pixels& p) {
-  const SDL_Rect box = note_box(p);
-  std::vector<std::string> lines;
-  if (box.w == 0) return lines;
-  const hosts::sdl::NoteLayout layout = hosts::sdl::note_layout({p.width, p.height}, "");
-  const int dot = layout.scale;
-  const int columns = (box.w - 2 * layout.padding) / (8 * dot);
-  const int rows = (box.h - 2 * layout.padding + 2 * dot) / (10 * dot);
-  for (int row = 0; row < rows; ++row) {
-    std::string line;
-    for (int col = 0; col < columns; ++col) {
-      platform::Glyph seen{};
-      for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-          const int px = box.x + layout.padding + (col * 8 + x) * dot + dot / 2;
-          const int py = box.y + layout.padding + (row * 10 + y) * dot + dot / 2;
-          const unsigned v = p.rgb[static_cast<std::size_t>(py) * p.width + px];
-          const bool ink = ((v >> 16) & 255) > 200 && ((v >> 8) & 255) > 200 && (v & 255) > 200;
-          if (ink) seen[y] = static_cast<std::uint8_t>(seen[y] | (0x80 >> x));
+// The lowest code of each glyph the window's font draws: what a glyph on
+// the screen is read back as (Latin A, Greek Alpha and Cyrillic A look the
+// same, and are all read as the first).
+using Rows = std::array<std::uint8_t, 16>;
+const std::map<Rows, char32_t>& glyph_codes() {
+  static const std::map<Rows, char32_t> codes = [] {
+    std::map<Rows, char32_t> m;
+    for (const hosts::sdl::FontGlyph& g : hosts::sdl::text_font_glyphs()) m.emplace(g.rows, g.code);
+    return m;
+  }();
+  return codes;
+}
+
+// `text` as the screen would read it back.
+std::string reads_as(std::string_view text) {
+  std::u32string shown = hosts::sdl::shown_text(text);
+  for (char32_t& c : shown) {
+    const hosts::sdl::FontGlyph* g = hosts::sdl::find_text_glyph(c);
+    if (g) c = glyph_codes().at(g->rows);
+  }
+  return hosts::sdl::utf8_text(shown);
+}
+
+struct Line {
+  std::u32string text;
+  int known = 0;  // glyphs of ink read as a character
+};
+
+// One line of the window's font whose first cell's top left is (left, top),
+// each dot `dot` pixels square, up to the pixel `right`.
+Line read_cells(const Pixels& p, int left, int top, int right, int dot,
+                const std::function<bool(unsigned)>& ink) {
+  Line line;
+  const int height = hosts::sdl::text_font_height();
+  for (int x0 = left; x0 <= right; x0 += hosts::sdl::text_font_columns * dot) {
+    Rows seen{};
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < hosts::sdl::text_font_columns; ++x) {
+        const int px = x0 + x * dot + dot / 2;
+        const int py = top + y * dot + dot / 2;
+        if (px < 0 || py < 0 || px >= p.width || py >= p.height) continue;
+        if (ink(p.rgb[static_cast<std::size_t>(py) * p.width + px])) {
+          seen[y] = static_cast<std::uint8_t>(seen[y] | (0x80 >> x));
         }
       }
-      char c = '#';
-      for (int code = 32; code < 127; ++code) {
-        if (platform::font_glyph(static_cast<std::uint8_t>(code)) == seen)
-          c = static_cast<char>(code);
-      }
-      line += c;
     }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    lines.push_back(line);
+    const auto found = glyph_codes().find(seen);
+    const bool blank = seen == Rows{};
+    line.text += found != glyph_codes().end() ? found->second : U'#';
+    if (found != glyph_codes().end() && !blank) ++line.known;
   }
-  return lines;
+  while (!line.text.empty() && line.text.back() == U' ') line.text.pop_back();
+  return line;
+}
+
+// The lines of text in `area`, `pitch` pixels apart: where the first cell
+// of each starts is not known, so every place its first ink could take in a
+// cell is tried, and the reading that knows the most glyphs is taken.
+std::vector<std::string> read_text(const Pixels& p, const SDL_Rect& area, int dot, int pitch,
+                                   const std::function<bool(unsigned)>& ink) {
+  const auto inked = [&](int x, int y) {
+    return ink(p.rgb[static_cast<std::size_t>(y) * p.width + x]);
+  };
+  int first = -1;
+  for (int y = area.y; y < area.y + area.h && first < 0; ++y) {
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      if (inked(x, y)) {
+        first = y;
+        break;
+      }
+    }
+  }
+  if (first < 0) return {};
+  const int height = hosts::sdl::text_font_height();
+  std::vector<std::string> best;
+  int best_known = -1;
+  for (int dy = 0; dy < height; ++dy) {
+    std::vector<std::string> lines;
+    int known = 0;
+    for (int top = first - dy * dot; top + height * dot <= area.y + area.h + dot; top += pitch) {
+      int left = area.x + area.w, right = -1;
+      for (int y = std::max(top, area.y); y < std::min(top + height * dot, area.y + area.h); ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+          if (!inked(x, y)) continue;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+      if (right < 0) {
+        lines.emplace_back();
+        continue;
+      }
+      Line line;
+      line.known = -1;
+      for (int dx = 0; dx < hosts::sdl::text_font_columns; ++dx) {
+        Line tried = read_cells(p, left - dx * dot, top, right, dot, ink);
+        if (tried.known > line.known) line = tried;
+      }
+      known += line.known;
+      lines.push_back(hosts::sdl::utf8_text(line.text));
+    }
+    if (known > best_known) {
+      best_known = known;
+      best = lines;
+    }
+  }
+  while (!best.empty() && best.back().empty()) best.pop_back();
+  return best;
+}
+
+bool light(unsigned v) {
+  return ((v >> 16) & 255) > 200 && ((v >> 8) & 255) > 200 && (v & 255) > 200;
+}
+
+bool dark(unsigned v) { return ((v >> 16) & 255) < 80 && ((v >> 8) & 255) < 80 && (v & 255) < 80; }
+
+// The note's lines, read back through the window's font.
+std::vector<std::string> read_note(const Pixels& p) {
+  const SDL_Rect box = note_box(p);
+  if (box.w == 0) return {};
+  const hosts::sdl::NoteLayout layout = hosts::sdl::note_layout({p.width, p.height}, "");
+  return read_text(p, box, layout.scale, layout.line_height * layout.scale, light);
+}
+
+// A box of the program's own: its text, in dark ink on its light paper.
+std::vector<std::string> read_box(const Pixels& p) {
+  const hosts::sdl::BoxLayout layout = hosts::sdl::box_layout(hosts::sdl::box_screen, "");
+  return read_text(p, SDL_Rect{0, 0, p.width, p.height}, layout.scale, layout.line_height, dark);
 }
 
 // Each screen pixel is looked at in the middle of its place in the window,
@@ -195,8 +300,10 @@ int mismatches(const Pixels& window, const Pixels& screen) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: x_window_tool close|hints|look|note WINDOW | shot|shows WINDOW FILE\n");
+  std::fprintf(
+      stderr,
+      "usage: x_window_tool close|frame|hints|look|note|box WINDOW | shot|shows WINDOW FILE | "
+      "reads-as TEXT\n");
   return 2;
 }
 
@@ -213,6 +320,23 @@ int run(Display* x, int argc, char** argv) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(x, w, False, NoEventMask, &e);
     XSync(x, False);
+    return 0;
+  }
+  if (verb == "frame") {
+    // The window manager's frame: the window's ancestor that is the root's child.
+    Window at = w, root = 0, parent = 0;
+    for (;;) {
+      Window* children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(x, at, &root, &parent, &children, &count)) return 1;
+      if (children) XFree(children);
+      if (parent == root || parent == 0) break;
+      at = parent;
+    }
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x, at, &a)) return 1;
+    std::printf("%d %d %d %d\n", a.x, a.y, a.width + 2 * a.border_width,
+                a.height + 2 * a.border_width);
     return 0;
   }
   if (verb == "hints") {
@@ -242,8 +366,10 @@ int run(Display* x, int argc, char** argv) {
     std::printf("%d of %d pixels differ\n", wrong, screen.width * screen.height);
     return 1;
   }
-  if (verb == "note") {
-    for (const std::string& line : read_note(p)) std::printf("%s\n", line.c_str());
+  if (verb == "note" || verb == "box") {
+    for (const std::string& line : verb == "note" ? read_note(p) : read_box(p)) {
+      std::printf("%s\n", line.c_str());
+    }
     return 0;
   }
   if (verb != "look") return usage();
@@ -266,6 +392,10 @@ int run(Display* x, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc < 3) return usage();
+  if (std::string_view(argv[1]) == "reads-as") {
+    std::printf("%s\n", reads_as(argv[2]).c_str());
+    return 0;
+  }
   Display* x = XOpenDisplay(nullptr);
   if (!x) {
     std::fprintf(stderr, "x_window_tool: no X display\n");

@@ -113,7 +113,7 @@ LIST
   [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
   [ "$(field Section)" = games ] || fail "Section: $(field Section)"
   [[ "$(field Depends)" =~ (^|, )libsdl2-2\.0-0\ \(\>=\ [0-9.]+\)(,|$) ]] || fail "Depends: $(field Depends)"
-  [ "$(field Recommends)" = "zenity | xfonts-base" ] || fail "Recommends: $(field Recommends)"
+  [ -z "$(field Recommends)" ] || fail "Recommends: $(field Recommends)"
   [[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(field Maintainer)"
   [ "$(field Description | wc -l)" -gt 3 ] || fail "Description: $(field Description)"
   # The game has no web site: none is named, in the control fields or the files.
@@ -127,6 +127,10 @@ LIST
   echo "validators"
   mkdir "$work/root"
   dpkg-deb -x "$deb" "$work/root"
+  # The game's licence, then that of the font its notes and boxes are drawn in.
+  head -1 "$work/root/usr/share/doc/voldram/copyright" | grep -q "MIT" &&
+    grep -q "GNU Unifont" "$work/root/usr/share/doc/voldram/copyright" ||
+    fail "the copyright file: $(head -3 "$work/root/usr/share/doc/voldram/copyright")"
   desktop-file-validate "$work/root/usr/share/applications/org.voldram.Voldram.desktop" ||
     fail "desktop-file-validate"
   appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.voldram.Voldram.metainfo.xml" ||

@@ -28,7 +28,8 @@ configure_file(${here}/changelog.in ${package_dir}/changelog @ONLY)
 
 install(FILES ${package_dir}/${VOLDRAM_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+# The game's licence, and that of the font its notes are drawn in (src/hosts/sdl).
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Without libpng there are no icon files to install; with it they must be there.
 if(PNG_FOUND)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
@@ -70,11 +71,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The dependencies are read from the program by dpkg-shlibdeps (SDL2's library).
+# The dependencies are read from the program by dpkg-shlibdeps (SDL2's
+# library). Its message boxes are its own, in its own font: it recommends nothing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The boxes a failure shows when the game has no terminal: SDL asks the
-# desktop's dialog program first, and its own X11 box draws its text only
-# with the X core fonts.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "zenity | xfonts-base")
 include(CPack)
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/package ${CMAKE_BINARY_DIR}/tests/package)

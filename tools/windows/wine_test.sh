@@ -120,7 +120,9 @@ case "$(xdotool getwindowname "$window")" in
   *) fail "the window's title: $(xdotool getwindowname "$window")" ;;
 esac
 wait_for "the title screen, the 0x1A byte read as it is" 120 shows title
-note_says() { [ "$("$tool" note "$window" | tr -d ' \n')" = "$(printf '%s' "$1" | tr -d ' ')" ]; }
+# The note read back through the window's font, against the text as that
+# font reads back (Cyrillic А as Latin A), blanks and breaks left out.
+note_says() { [ "$("$tool" note "$window" | tr -d ' \n')" = "$("$tool" reads-as "$1" | tr -d ' \n')" ]; }
 wait_for "the flashing warning over the picture" 60 note_says \
   "Flashing ahead: the final stage flashes the whole screen in bright colours. F9 reduces flashing. Press a key to go on."
 xdotool key a
@@ -269,6 +271,34 @@ shows title || fail "F9 reached the game"
 "$tool" close "$window"
 wait_for_exit 60
 ended_with 0 "closing the window after F9"
+
+echo "game: F12 in full screen, into the Pictures folder of a user named Анна: the note in her letters"
+shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+# Wine takes the arguments in the locale's characters.
+reg() { LC_ALL=C.UTF-8 "$wine" reg "$@" 2>>"$work/reg.log" | tr -d '\r'; }
+pictures_before=$(reg query "$shell_folders" /v "My Pictures" | sed -n 's/.*REG_EXPAND_SZ *//p')
+[ -n "$pictures_before" ] || fail "no Pictures folder in Wine's registry: $(cat "$work/reg.log")"
+anna_unix="$WINEPREFIX/drive_c/users/Анна/Pictures"
+mkdir -p "$anna_unix"
+reg add "$shell_folders" /v "My Pictures" /t REG_EXPAND_SZ /d 'C:\users\Анна\Pictures' /f >/dev/null
+restore_pictures() { reg add "$shell_folders" /v "My Pictures" /t REG_EXPAND_SZ /d "$pictures_before" /f >/dev/null; }
+(cd "$pictures" && exec "$wine" "$unpacked/voldram.exe" --fullscreen) 2>>"$work/game.err" &
+game_pid=$!
+wait_for "the game's window" 180 find_window
+wait_for "full screen" 120 size_is 1280 1024
+wait_for "the title screen in full screen" 120 shows title
+xdotool key F12
+saved() { grep -a '^voldram: screenshot saved to ' "$work/game.err" | tail -1 | tr -d '\r' | sed 's/^voldram: //'; }
+wait_for "F12's line" 60 grep -aq 'screenshot saved to C:\\users\\Анна\\Pictures\\voldram-' "$work/game.err"
+line=$(saved)
+restore_pictures
+wait_for "F12's note, read back: $line" 60 note_says "$line"
+"$tool" note "$window" | tr -d ' \n' | grep -qF "$("$tool" reads-as 'users\Анна\Pictures')" ||
+  fail "F12's note: $("$tool" note "$window")"
+compgen -G "$anna_unix/voldram-*.png" >/dev/null || fail "no screenshot in $anna_unix"
+"$tool" close "$window"
+wait_for_exit 60
+ended_with 0 "closing the full screen after F12"
 
 echo "game: kept in the local application data folder, ended by force, gone on with --continue"
 kept_dir=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/voldram

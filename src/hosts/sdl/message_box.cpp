@@ -1,7 +1,5 @@
 #include "hosts/sdl/message_box.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -20,23 +18,21 @@ bool wants_message_box() {
 
 namespace {
 
-bool show_box(Uint32 kind, std::string_view title, std::string_view text) {
+bool show_box(BoxKind kind, std::string_view title, std::string_view text) {
   if (!wants_message_box()) return false;
-  const std::string shown_title(title);
-  const std::string shown(text);
   // Fails at once where there is no display to show it on: standard error
   // has said it already.
-  return SDL_ShowSimpleMessageBox(kind, shown_title.c_str(), shown.c_str(), nullptr) == 0;
+  return show_system_box(kind, title, text);
 }
 
 }  // namespace
 
 bool show_error_box(std::string_view title, std::string_view text) {
-  return show_box(SDL_MESSAGEBOX_ERROR, title, text);
+  return show_box(BoxKind::error, title, text);
 }
 
 bool show_info_box(std::string_view title, std::string_view text) {
-  return show_box(SDL_MESSAGEBOX_INFORMATION, title, text);
+  return show_box(BoxKind::info, title, text);
 }
 
 std::string_view without_program_name(std::string_view line) {

@@ -42,5 +42,6 @@ inline constexpr std::string_view no_pictures_title = "Voldram: no pictures";
 inline constexpr std::string_view cannot_start_title = "Voldram cannot start";
 inline constexpr std::string_view flashing_title = "Voldram: flashing";
 inline constexpr std::string_view not_saved_title = "Voldram: not saved";
+inline constexpr std::string_view narration_title = "Voldram: narration";
 
 }  // namespace hosts::sdl

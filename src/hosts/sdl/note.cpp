@@ -3,38 +3,26 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/font.h"
+#include "hosts/sdl/text_font.h"
 
 namespace hosts::sdl {
 
 namespace {
 
-constexpr int cell = 8;                // the font's cell, in dots
-constexpr int line_height = 10;        // a line and the gap under it, in dots
-constexpr int padding_dots = 3;        // around the text, inside the box
-constexpr int margin_cells = 1;        // between the box and the output's edges
-constexpr int widest_line = 56;        // characters: longer lines are broken
-constexpr std::size_t most_lines = 8;  // a long path at 640×480 takes five
+constexpr int widest_line = 80;        // characters: longer lines are broken
+constexpr std::size_t most_lines = 8;  // a long path at 640×480 takes four
+constexpr int game_rows = 25;          // the game's text rows, on its 200 lines
 
-// Lines of at most `columns` characters, broken at spaces where there are
-// any (a long path is cut where the line ends).
-std::vector<std::string> broken_lines(const std::string& text, int columns) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  const auto width = static_cast<std::size_t>(columns);
-  while (at < text.size() && lines.size() < most_lines) {
-    while (at < text.size() && text[at] == ' ') ++at;
-    if (at >= text.size()) break;
-    std::size_t end = std::min(text.size(), at + width);
-    if (end < text.size() && text[end] != ' ') {
-      const std::size_t space = text.rfind(' ', end);
-      if (space != std::string::npos && space > at) end = space;
-    }
-    lines.push_back(text.substr(at, end - at));
-    at = end;
-  }
-  return lines;
+// Each dot of the game's 8×8 font at 640×480 and up is two pixels: the
+// window's font has twice its rows, and so one pixel a dot until the
+// output is twice as tall again.
+int note_scale(Size output) {
+  if (text_font_height() >= 16) return std::max(1, output.height / 800);
+  return std::max(2, output.height / 400);
 }
+
+// The first output row of the game's text row `row` (0 to 25) in `place`.
+int game_row_top(const SDL_Rect& place, int row) { return place.y + row * place.h / game_rows; }
 
 }  // namespace
 
@@ -71,60 +59,55 @@ bool note_changed(const Notes& notes, NoteClock::time_point now) {
          (notes.drawn_alpha > 0 && notes.texture_text != notes.text);
 }
 
-std::string note_characters(std::string_view utf8) {
-  std::string shown;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto u = static_cast<unsigned char>(utf8[i]);
-    if (u >= 0x80) {
-      // One mark for the whole sequence: its continuation bytes are skipped.
-      while (i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) ++i;
-      shown += '?';
-    } else {
-      shown += (u < 32 || u == 127) ? '?' : static_cast<char>(u);
-    }
-  }
-  return shown;
-}
-
 NoteLayout note_layout(Size output, std::string_view text) {
   NoteLayout layout;
-  // Dots of two pixels at 640×480 and up to 1080 lines; larger on larger screens.
-  layout.scale = std::max(2, output.height / 400);
+  layout.scale = note_scale(output);
   const int dot = layout.scale;
-  layout.padding = padding_dots * dot;
-  const int room = output.width - 2 * (margin_cells * cell * dot + layout.padding);
-  layout.columns = std::clamp(room / (cell * dot), 1, widest_line);
-  layout.lines = broken_lines(note_characters(text), layout.columns);
+  const int height = text_font_height();
+  layout.line_height = height + height / 8;
+  const int padding = height / 4;        // dots, above and below the text
+  const int margin = text_font_columns;  // dots, from the output's sides
+  layout.columns =
+      std::clamp((output.width / dot - 2 * margin) / text_font_columns, 1, widest_line);
+  layout.lines = broken_text(shown_text(text), layout.columns);
+  if (layout.lines.size() > most_lines) layout.lines.resize(most_lines);
   std::size_t longest = 0;
-  for (const std::string& line : layout.lines) longest = std::max(longest, line.size());
-  const int w = static_cast<int>(longest) * cell * dot + 2 * layout.padding;
-  const int h = (static_cast<int>(layout.lines.size()) * line_height - (line_height - cell)) * dot +
-                2 * layout.padding;
-  layout.box =
-      SDL_Rect{(output.width - w) / 2, output.height - h - margin_cells * cell * dot, w, h};
+  for (const std::u32string& line : layout.lines) longest = std::max(longest, line.size());
+  const int lines = static_cast<int>(layout.lines.size());
+  const int w = static_cast<int>(longest) * text_font_columns * dot;
+  const int h = (lines * layout.line_height - (layout.line_height - height)) * dot;
+  // The strip's bottom a margin above the output's, on the picture's rows.
+  const int want_bottom = output.height - margin * dot;
+  const int want_top = want_bottom - h - 2 * padding * dot;
+  const SDL_Rect place = letterbox(output);
+  int top = want_top;
+  int bottom = want_bottom;
+  if (place.h > 0) {
+    int row = game_rows;
+    while (row > 0 && game_row_top(place, row) > want_top) --row;
+    // A pixel more on either side: the picture's smooth scaling blurs a
+    // row's edge into the next.
+    top = std::max(0, std::min(want_top, game_row_top(place, row)) - 1);
+    row = 0;
+    while (row < game_rows && game_row_top(place, row) < want_bottom) ++row;
+    bottom = std::min(output.height, std::max(want_bottom, game_row_top(place, row)) + 1);
+  }
+  layout.box = SDL_Rect{0, top, output.width, bottom - top};
+  layout.text = SDL_Rect{(output.width - w) / 2, top + (bottom - top - h) / 2, w, h};
   return layout;
 }
 
 namespace {
 
-// The note at one pixel a dot, the size of the box over the scale.
+// The note's lines at one pixel a dot, in ink on nothing: the strip is
+// drawn under it.
 SDL_Texture* note_texture(SDL_Renderer* renderer, const NoteLayout& layout) {
-  const int w = layout.box.w / layout.scale;
-  const int h = layout.box.h / layout.scale;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0xFF000000u | note_paper);
+  const int w = std::max(1, layout.text.w / layout.scale);
+  const int h = std::max(1, layout.text.h / layout.scale);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0);
   for (std::size_t row = 0; row < layout.lines.size(); ++row) {
-    const std::string& line = layout.lines[row];
-    for (std::size_t col = 0; col < line.size(); ++col) {
-      const platform::Glyph& glyph = platform::font_glyph(static_cast<std::uint8_t>(line[col]));
-      const int left = padding_dots + static_cast<int>(col) * cell;
-      const int top = padding_dots + static_cast<int>(row) * line_height;
-      for (int y = 0; y < cell; ++y) {
-        for (int x = 0; x < cell; ++x) {
-          if ((glyph[y] & (0x80 >> x)) == 0) continue;
-          pixels[static_cast<std::size_t>(top + y) * w + left + x] = 0xFF000000u | note_ink;
-        }
-      }
-    }
+    draw_text_line(pixels, w, w, h, 0, static_cast<int>(row) * layout.line_height,
+                   layout.lines[row], 0xFF000000u | note_ink);
   }
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -153,9 +136,13 @@ void draw_note(Notes& notes, SDL_Renderer* renderer, NoteClock::time_point now) 
     notes.texture_text = notes.text;
     notes.texture_columns = layout.columns;
   }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, (note_paper >> 16) & 255, (note_paper >> 8) & 255,
+                         note_paper & 255, static_cast<Uint8>(alpha));
+  SDL_RenderFillRect(renderer, &layout.box);
   if (!notes.texture) return;
   SDL_SetTextureAlphaMod(notes.texture, static_cast<Uint8>(alpha));
-  SDL_RenderCopy(renderer, notes.texture, nullptr, &layout.box);
+  SDL_RenderCopy(renderer, notes.texture, nullptr, &layout.text);
 }
 
 void destroy_notes(Notes& notes) {

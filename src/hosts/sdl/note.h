@@ -22,7 +22,7 @@ inline constexpr auto note_length = std::chrono::seconds(4);
 // The last part of a note's time, in which it fades out.
 inline constexpr auto note_fade = std::chrono::milliseconds(600);
 
-// The note's colours: light text on an opaque dark box, so that it reads
+// The note's colours: light text on an opaque dark strip, so that it reads
 // over any picture.
 inline constexpr std::uint32_t note_ink = 0xFFFFFF;
 inline constexpr std::uint32_t note_paper = 0x182050;
@@ -54,21 +54,20 @@ int note_alpha(const Notes& notes, NoteClock::time_point now);
 // True when what the note looks like has changed since it was last drawn.
 bool note_changed(const Notes& notes, NoteClock::time_point now);
 
-// Where a note goes in an output of this size: the glyphs' scale (each dot
-// `scale` pixels square), the characters a line, and the text broken at
-// spaces into those lines.
+// Where a note goes in an output of this size: a strip across the output
+// whose top and bottom fall between rows of the game's text, so that no
+// half of a letter shows above or below it, and in it the text in the
+// window's font (text_font.h) at a whole scale, broken between words into
+// lines that fit the output.
 struct NoteLayout {
-  int scale = 1;
-  int columns = 1;
-  std::vector<std::string> lines;
-  SDL_Rect box{};   // the dark box, in output pixels
-  int padding = 0;  // from the box's edge to the first dot, in output pixels
+  int scale = 1;        // each dot `scale` output pixels square
+  int columns = 1;      // the characters a line holds at most
+  int line_height = 0;  // in dots, from a line's top to the next's
+  std::vector<std::u32string> lines;
+  SDL_Rect box{};   // the strip, in output pixels
+  SDL_Rect text{};  // the lines, in output pixels: whole dots from the first line's top left
 };
 NoteLayout note_layout(Size output, std::string_view text);
-
-// The note's characters: printable ASCII as it is, anything else '?', as
-// the game's font holds no more than code page 437.
-std::string note_characters(std::string_view utf8);
 
 // Draws the note, if one shows, over the renderer's output; the caller has
 // drawn the frame and presents.

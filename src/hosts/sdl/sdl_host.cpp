@@ -107,8 +107,23 @@ void SdlHost::pause(std::chrono::microseconds length) {
 
 void SdlHost::report(std::string_view line) {
   std::fprintf(stderr, "voldram: %.*s\n", static_cast<int>(line.size()), line.data());
-  const std::lock_guard guard(gate_.lock);
-  gate_.last_report = line;
+  {
+    const std::lock_guard guard(gate_.lock);
+    gate_.last_report = line;
+  }
+  // The screen says "File Not Found" alone: the player is told which file,
+  // and where it was looked for.
+  if (!line.ends_with(picture_not_found) || picture_folders_.empty()) return;
+  const std::string missing = "picture " +
+                              std::string(line.substr(0, line.size() - picture_not_found.size())) +
+                              " not found in " + picture_folders_;
+  // Said after the screen, as the game next waits for a key.
+  if (narrated_) game::narrate_note(narration_, "P" + missing.substr(1) + ".");
+  {
+    const std::lock_guard guard(gate_.lock);
+    gate_.note = missing;
+  }
+  request(WindowRequest::note);
 }
 
 void SdlHost::exit_process(int status) {

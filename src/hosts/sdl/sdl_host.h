@@ -21,7 +21,7 @@
 namespace hosts::sdl {
 
 // What the game thread asks of the window's thread; the event's code.
-enum class WindowRequest : Sint32 { show, close, exit };
+enum class WindowRequest : Sint32 { show, close, exit, note };
 
 // Shared by the two threads for calls into SDL from the game thread, which
 // stop once the window's thread has begun to shut SDL down.
@@ -31,7 +31,11 @@ struct SdlGate {
   Uint32 request_event = 0;  // a registered user event; 0 where there is no window
   int exit_status = 0;       // for WindowRequest::exit
   std::string last_report;   // the last line given to Host::report: after a fatal error, its own
+  std::string note;          // for WindowRequest::note: a few seconds over the picture
 };
+
+// The report of a picture the game cannot find; the name stands before it.
+inline constexpr std::string_view picture_not_found = ": File Not Found";
 
 class SdlHost final : public platform::Host {
  public:
@@ -46,6 +50,11 @@ class SdlHost final : public platform::Host {
   // Before the game starts: a note the window holds over the picture, said
   // after the first screen.
   void narrate_note(std::string line) { game::narrate_note(narration_, std::move(line)); }
+
+  // Where the pictures are looked for, in words ("/home/anna/voldram/pictures"):
+  // a picture not found is named with it over the picture and in the
+  // narration. Before the game starts.
+  void look_for_pictures_in(std::string folders) { picture_folders_ = std::move(folders); }
 
   // Any thread (the window's F2): the narration says the whole screen again,
   // at once if the game is waiting.
@@ -78,6 +87,7 @@ class SdlHost final : public platform::Host {
   const platform::TextConsole* narrated_ = nullptr;
   game::NarrationLog narration_;
   std::atomic<bool> repeat_asked_{false};
+  std::string picture_folders_;
 
   void say_news();
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -103,13 +104,29 @@ void start_with_settings(WindowStart& start, bool calm_option) {
 }
 
 // A recording dropped onto the program, which the system passes as the only
-// argument: a plain file is taken as a recording to replay, so that one that
-// cannot be played says why.
+// argument: a plain file, or a name ending in ".rec" whether or not it is
+// there, is taken as a recording to replay, so that one that cannot be
+// played, or is missing, says why.
 std::vector<std::string_view> with_dropped_file(std::vector<std::string_view> args) {
   if (args.size() != 1 || args[0].empty() || args[0].starts_with("-")) return args;
   std::error_code ec;
-  if (!fs::is_regular_file(path_from_utf8(args[0]), ec)) return args;
+  const fs::path path = path_from_utf8(args[0]);
+  std::string extension = utf8_of(path.extension());
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (!fs::is_regular_file(path, ec) && (extension != ".rec" || fs::is_directory(path, ec))) {
+    return args;
+  }
   return {"--replay", args[0]};
+}
+
+// --narrate where its lines reach no one (started from a menu): the player
+// is told where they go and how to hear them, and the game starts.
+void tell_where_narration_goes() {
+  if (stdout_is_read()) return;
+  show_info_box(narration_title, std::string("The narration goes to standard output, which nothing "
+                                             "reads when the game is started from a menu. ") +
+                                     std::string(narration_advice()));
 }
 
 // --games: the kept games, newest first, numbered, one a line; then the
@@ -353,6 +370,8 @@ int main(int argc, char** argv) {
     return usage_status;
   }
   const std::string looked = pictures.found ? std::string() : looked_line(pictures);
+  const std::string folder = utf8_of(fs::current_path(ec));
+  if (options.narrate) tell_where_narration_goes();
   // A player without a terminal would see only "File Not Found" screens.
   if (!looked.empty()) {
     show_error_box(no_pictures_title, looked + "\n\n" + std::string(no_pictures_advice()));
@@ -365,6 +384,7 @@ int main(int argc, char** argv) {
   start.narrate = options.narrate;
   start.notes = options.notes;
   start.pack = pack;
+  start.picture_folders = pack.empty() ? folder : pack + " nor in " + folder;
   start_with_settings(start, options.calm);
   if (const std::optional<int> status = start_keeping(start, options)) return *status;
   run_window_host(

@@ -69,6 +69,22 @@ void let_large_writes_fail();
 // sees, or to a file or pipe that whoever started the program reads.
 bool stderr_is_terminal();
 
+enum class BoxKind { error, info };
+
+// A message box, shown at once and closed by the player: on Windows the
+// system's, elsewhere the program's own (own_box.h). False when none can be
+// shown. Asks nothing of VOLDRAM_NO_MESSAGE_BOX: message_box.h does.
+bool show_system_box(BoxKind kind, std::string_view title, std::string_view text);
+
+// True when standard output leads where --narrate's lines are read: a
+// terminal or a pipe (a speech program); on Windows also a file, as a GUI
+// program's output is only ever one when the player redirected it. On
+// Linux a file is not counted: a desktop session's log is one.
+bool stdout_is_read();
+
+// How to hear --narrate's lines, after where they go.
+std::string_view narration_advice();
+
 // The text of --help, --version or a usage error: on standard output (or
 // standard error for an error), and where a program has no terminal, in a
 // message box as well, as `box_text` when that is given.

@@ -1,6 +1,7 @@
 #include "hosts/sdl/system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "hosts/sdl/message_box.h"
+#include "hosts/sdl/own_box.h"
 
 namespace hosts::sdl {
 
@@ -69,6 +71,18 @@ void let_large_writes_fail() { std::signal(SIGXFSZ, SIG_IGN); }
 // nowhere: only a terminal is seen.
 bool stderr_is_terminal() { return isatty(2) != 0; }
 
+// From a desktop menu standard output is the session's log, or nowhere; a
+// pipe, as to a speech program, is read.
+bool stdout_is_read() {
+  struct stat out {};
+  return isatty(1) != 0 || (fstat(1, &out) == 0 && S_ISFIFO(out.st_mode));
+}
+
+std::string_view narration_advice() {
+  return "To hear it, start the game from a terminal that a screen reader reads (Orca), or pipe "
+         "it to a speech program: voldram --narrate | espeak-ng";
+}
+
 void show_program_text(std::string_view text, bool error, std::string_view box_text) {
   std::FILE* out = error ? stderr : stdout;
   std::fwrite(text.data(), 1, text.size(), out);
@@ -77,6 +91,11 @@ void show_program_text(std::string_view text, bool error, std::string_view box_t
   // would end it unseen. Help and the checker's lines are asked for from one.
   if (error)
     show_error_box(cannot_start_title, without_program_name(box_text.empty() ? text : box_text));
+}
+
+// No dialog program or system font is asked for: a desktop may have none.
+bool show_system_box(BoxKind /*kind*/, std::string_view title, std::string_view text) {
+  return show_own_box(title, text);
 }
 
 std::filesystem::path installed_pictures(std::string_view from_bin) { return from_bin; }

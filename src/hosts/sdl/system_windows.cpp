@@ -8,6 +8,7 @@
 // After windows.h, which it needs.
 #include <shlobj.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +100,25 @@ bool stderr_is_terminal() {
   }
 }
 
+// A GUI program started by double-click or from the Start menu has no
+// standard output; one started with it redirected has a file or a pipe.
+bool stdout_is_read() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
+  DWORD mode = 0;
+  switch (GetFileType(out)) {
+    case FILE_TYPE_DISK:
+    case FILE_TYPE_PIPE: return true;
+    case FILE_TYPE_CHAR: return GetConsoleMode(out, &mode) != 0;
+    default: return false;
+  }
+}
+
+std::string_view narration_advice() {
+  return "To hear it, start the game from a command prompt that a screen reader reads (NVDA, "
+         "Narrator), through a pipe: voldram.exe --narrate | more";
+}
+
 void show_program_text(std::string_view text, bool error, std::string_view box_text) {
   std::FILE* out = error ? stderr : stdout;
   std::fwrite(text.data(), 1, text.size(), out);
@@ -108,9 +128,28 @@ void show_program_text(std::string_view text, bool error, std::string_view box_t
   if (GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE) != nullptr) return;
   const char* off = std::getenv(no_message_box_variable);
   if (off != nullptr && *off != '\0') return;
-  const std::string shown(without_program_name(box_text.empty() ? text : box_text));
-  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, "Voldram",
-                           shown.c_str(), nullptr);
+  show_system_box(error ? BoxKind::error : BoxKind::info, "Voldram",
+                  without_program_name(box_text.empty() ? text : box_text));
+}
+
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(std::max(0, length)), L'\0');
+  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), length);
+  return out;
+}
+
+}  // namespace
+
+// The system's own box, which every Windows has, in its fonts.
+bool show_system_box(BoxKind kind, std::string_view title, std::string_view text) {
+  const UINT icon = kind == BoxKind::error ? MB_ICONERROR : MB_ICONINFORMATION;
+  return MessageBoxW(nullptr, wide(text).c_str(), wide(title).c_str(),
+                     MB_OK | MB_SETFOREGROUND | icon) != 0;
 }
 
 }  // namespace hosts::sdl

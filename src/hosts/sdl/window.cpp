@@ -235,12 +235,16 @@ void toggle_fullscreen(Window& w) {
 
 }  // namespace
 
-void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks,
-                     const WindowStart& start) {
-  // The class the desktop entry names, whatever the program's file is called;
-  // one set by the player stays.
+// The class the desktop entry names, whatever the program's file is called;
+// one set by the player stays.
+void set_window_class() {
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", VOLDRAM_WM_CLASS, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", VOLDRAM_WM_CLASS, 0);
+}
+
+void run_window_host(const std::function<void(Machine&)>& game, const WindowHooks& hooks,
+                     const WindowStart& start) {
+  set_window_class();
   bool started = false;
   {
     // The Wayland library complains on standard error when it finds no
@@ -320,6 +324,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     if (!start.held_note.empty() && w.notes.enabled)
       host.narrate_note(game::held_note_line(start.held_note));
   }
+  host.look_for_pictures_in(start.picture_folders);
   const PressSink game_sink([&kept](const KeyPress& p) { kept.hold(p); });
   // The offer is named in the title and over the picture, where a full
   // screen has no title; it stands until the player plays on in this game.
@@ -513,6 +518,15 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
                 SDL_HideWindow(w.window);
                 w.shown = false;
                 break;
+              case WindowRequest::note: {
+                std::string note;
+                {
+                  const std::lock_guard guard(gate.lock);
+                  note = gate.note;
+                }
+                tell(w, note, warning_note_length);
+                break;
+              }
               case WindowRequest::exit: {
                 int status = 0;
                 {

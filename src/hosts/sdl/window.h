@@ -56,12 +56,17 @@ struct WindowStart {
   std::function<void()> held_note_seen;     // after the key that ended the held note
   bool notes = true;                        // notes over the picture, not only in the title
   std::function<void(bool)> calm_switched;  // after F9, with the new setting
+  std::string picture_folders;              // where pictures are looked for, to name a missing one
   KeptStart kept;
 };
 
 // The smallest window the window manager lets the player make.
 inline constexpr int minimum_width = 640;
 inline constexpr int minimum_height = 480;
+
+// Names the windows' class for the desktop (X11's WM_CLASS, Wayland's app
+// id): before SDL's video starts.
+void set_window_class();
 
 // Never returns: the process ends with the game's exit status, with 0 when
 // the window is closed, and with 1 (after one line on standard error) when
