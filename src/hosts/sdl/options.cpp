@@ -48,7 +48,7 @@ constexpr std::array option_table{
     OptionRow{"--record", Kind::record, "FILE", "write the game as it is played to FILE"},
     OptionRow{"--replay", Kind::replay, "FILE", "play the recording FILE back in the window"},
     OptionRow{"--continue", Kind::go_on, "[N|FILE]",
-              "go on with the last game kept where it stopped, or with game N of --games, or FILE",
+              "go on with the last kept game, game N of --games, or FILE",
               true},
     OptionRow{"--games", Kind::games, "", "list the games kept, numbered, and exit"},
 };
@@ -140,10 +140,7 @@ std::string usage_text(UsageLayout layout) {
   text +=
       "\nIn the window: F9 reduced flashing on and off, F11 or Alt+Enter full screen,\n"
       "F12 a screenshot into the pictures folder, F2 the narration's screen again,\n"
-      "F5 at the title: go on with the last game kept (again: the one before it),\n"
-      "F5 in a replay: take over and play on from the turn on show.\n"
-      "Every game is kept as it is played; a game that has reached a battle is\n"
-      "offered at the next start, and the newest 20 such games are kept.\n";
+      "F5 the kept game offered at the title (again: the next), or take over a replay.\n";
   return text;
 }
 
