@@ -48,8 +48,7 @@ constexpr std::array option_table{
     OptionRow{"--record", Kind::record, "FILE", "write the game as it is played to FILE"},
     OptionRow{"--replay", Kind::replay, "FILE", "play the recording FILE back in the window"},
     OptionRow{"--continue", Kind::go_on, "[N|FILE]",
-              "go on with the last kept game, game N of --games, or FILE",
-              true},
+              "go on with the last kept game, game N of --games, or FILE", true},
     OptionRow{"--games", Kind::games, "", "list the games kept, numbered, and exit"},
 };
 
