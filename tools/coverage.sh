@@ -2,9 +2,9 @@
 # Source-based coverage of the fuzz targets' replays (clang's
 # -fprofile-instr-generate): each target replays its seeds, the tree's and
 # the generated ones, and any corpus folder given; then the line and branch
-# coverage of every file of src/picture/ and src/recording/ is printed, and
-# an HTML report written to build-coverage/report/index.html.
-#   tools/coverage.sh [--picture DIR]... [--script DIR]... [--line DIR]...
+# coverage of every file of src/picture/, src/recording/ and src/checker/ is
+# printed, and an HTML report written to build-coverage/report/index.html.
+#   tools/coverage.sh [--picture DIR]... [--script DIR]... [--line DIR]... [--checker DIR]...
 #   (a folder a fuzz run kept, say build-fuzz/corpus/picture)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,12 +14,14 @@ jobs=$(nproc)
 picture=(tests/fuzz/corpus/picture "$build/tests/fuzz/seeds/picture")
 script=(tests/fuzz/corpus/script "$build/tests/fuzz/seeds/script")
 line=(tests/fuzz_line/corpus)
+checker=(tests/fuzz/corpus/checker "$build/tests/fuzz/seeds/checker")
 while [ $# -gt 0 ]; do
   case "$1" in
     --picture) picture+=("$2"); shift 2 ;;
     --script) script+=("$2"); shift 2 ;;
     --line) line+=("$2"); shift 2 ;;
-    *) echo "usage: tools/coverage.sh [--picture DIR]... [--script DIR]... [--line DIR]..." >&2; exit 2 ;;
+    --checker) checker+=("$2"); shift 2 ;;
+    *) echo "usage: tools/coverage.sh [--picture DIR]... [--script DIR]... [--line DIR]... [--checker DIR]..." >&2; exit 2 ;;
   esac
 done
 
@@ -38,7 +40,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 # The picture generator runs in the build: its profile is not wanted.
 LLVM_PROFILE_FILE=/dev/null cmake --build "$build" -j "$jobs" --target \
-  picture_fuzz_replay script_fuzz_replay line_input_fuzz_replay fuzz_seeds pictures >/dev/null
+  picture_fuzz_replay script_fuzz_replay line_input_fuzz_replay checker_fuzz_replay fuzz_seeds \
+  pictures >/dev/null
 
 profiles="$PWD/$build/profiles"
 rm -rf "$profiles" "$build/report"
@@ -52,6 +55,7 @@ replay() {
 replay "$build/tests/fuzz/picture_fuzz_replay" "${picture[@]}"
 replay "$build/tests/fuzz/script_fuzz_replay" "${script[@]}"
 replay "$build/tests/fuzz_line/line_input_fuzz_replay" "${line[@]}"
+replay "$build/tests/fuzz/checker_fuzz_replay" "${checker[@]}"
 # The targets' own entries (LLVMFuzzerTestOneInput, main) differ from one
 # program to the next and are not reported: the warning about them is dropped.
 "$profdata" merge -sparse "$profiles"/*.profraw -o "$build/replays.profdata" 2>&1 |
@@ -59,8 +63,9 @@ replay "$build/tests/fuzz_line/line_input_fuzz_replay" "${line[@]}"
 
 objects=("$build/tests/fuzz/picture_fuzz_replay"
   -object "$build/tests/fuzz/script_fuzz_replay"
-  -object "$build/tests/fuzz_line/line_input_fuzz_replay")
-sources=(src/picture src/recording)
+  -object "$build/tests/fuzz_line/line_input_fuzz_replay"
+  -object "$build/tests/fuzz/checker_fuzz_replay")
+sources=(src/picture src/recording src/checker)
 { "$cov" show -format=html -output-dir="$build/report" -show-branches=count \
   -instr-profile="$build/replays.profdata" "${objects[@]}" "${sources[@]}" 2>&1 |
   { grep -v "functions have mismatched data" >&2 || true; }; }

@@ -86,7 +86,7 @@ if [ -f tests/host/CMakeLists.txt ]; then
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
 fi
 
-for fuzz in tools/fuzz.sh tools/fuzz-line.sh tools/fuzz-script.sh; do
+for fuzz in tools/fuzz.sh tools/fuzz-line.sh tools/fuzz-script.sh tools/fuzz-checker.sh; do
   if [ -f "$fuzz" ]; then
     step "fuzzing: $fuzz"
     bash "$fuzz"

@@ -97,9 +97,9 @@ void skip_extension(PictureSession& s) {
   const std::uint8_t label = read_byte(s);
   for (bool first = true;; first = false) {
     const std::uint8_t size = read_byte(s);
-    read_block(s, s.decoding.block_bytes.data(), size);
+    read_block(s, s.block_bytes.data(), size);
     if (size == 0) return;
-    if (first && s.notes) note_extension(*s.notes, label, s.decoding.block_bytes.data(), size);
+    if (first && s.notes) note_extension(*s.notes, label, s.block_bytes.data(), size);
   }
 }
 
@@ -205,8 +205,7 @@ void show_picture(Machine& m, std::string& file_name, float frame_delay, Picture
   }
   // The decoder's own tables start at 0; its string lengths are written
   // before they are read.
-  s.tables->prefix.fill(0);
-  s.tables->suffix.fill(0);
+  s.tables->link.fill(0);
   s.tables->stack.fill(0);
 
   m.host.file_wanted(file_name);

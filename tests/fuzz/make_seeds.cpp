@@ -20,8 +20,48 @@ namespace {
 
 using namespace gif_seeds;
 
+// An image of more pixels than the decoder's stream holds, in rows wider
+// than the screen: runs of one colour, each a code one pixel longer than
+// the one before (a code not in the table yet), a second colour, runs of
+// it past the stream's start again, then table codes from before that and
+// single pixels.
+Bytes long_stream_codes(int pixels) {
+  CodeWriter w(2);
+  w.put(w.clear);
+  w.put(2);
+  while (w.next_free < 45) w.put(w.next_free);
+  w.put(1);
+  while (w.pixels < 120000) w.put(w.next_free);
+  for (int i = 0; w.pixels < pixels - 600; ++i) w.put(i % 2 == 0 ? 45 : 44);
+  w.pad_to(pixels);
+  w.put(w.clear + 1);
+  return w.finish();
+}
+
+// Strings of about 1,500 pixels, one after another, where the decoder's
+// stream starts again: five of them in one fill of the code reader.
+Bytes long_strings_codes(int pixels) {
+  CodeWriter w(2);
+  w.put(w.clear);
+  w.put(1);
+  while (w.previous < 1500) w.put(w.next_free);
+  const int longest = w.next_free - 1;
+  while (w.pixels < pixels - 600) w.put(longest);
+  w.pad_to(pixels);
+  w.put(w.clear + 1);
+  return w.finish();
+}
+
 std::vector<Seed> picture_seeds() {
   std::vector<Seed> seeds = full_table_seeds();
+  // The decoder's stream starts again inside the image, plain and
+  // interlaced.
+  seeds.push_back(
+      {"stream-starts-again.gif", gif({{0, 0, 2000, 64, 0, 2, long_stream_codes(2000 * 64)}})});
+  seeds.push_back({"long-strings-as-the-stream-starts-again.gif",
+                   gif({{0, 0, 2000, 700, 0, 2, long_strings_codes(2000 * 700)}})});
+  seeds.push_back({"stream-starts-again-interlaced.gif",
+                   gif({{5, 3, 1500, 90, 0x40, 2, long_stream_codes(1500 * 90)}})});
   // Small files for the loader's rarer turns. Clear codes, then the end
   // code: the image ends there, and the next is drawn.
   seeds.push_back({"clears-then-end.gif", gif({{0, 0, 4, 1, 0, 2, codes(2, {4, 4, 5})},
@@ -123,6 +163,34 @@ std::vector<Seed> script_seeds() {
   };
 }
 
+// Folders for checker_fuzz, each entry four bytes: the picture, the form of
+// its name, the kind of its content, a number for that kind.
+std::vector<Seed> checker_seeds() {
+  const auto folder = [](int pictures, int form, int kind, int number) {
+    std::vector<std::uint8_t> out;
+    for (int p = 0; p < pictures; ++p) {
+      out.insert(out.end(), {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(form),
+                             static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(number)});
+    }
+    return out;
+  };
+  std::vector<Seed> seeds{
+      {"all-pictures", folder(35, 0, 0, 0)},    {"upper-case", folder(35, 1, 0, 0)},
+      {"gif-in-capitals", folder(35, 3, 0, 0)}, {"cut-short", folder(35, 0, 1, 3)},
+      {"a-byte-changed", folder(35, 0, 2, 7)},  {"empty-files", folder(35, 0, 3, 0)},
+      {"folders", folder(35, 0, 4, 0)},         {"empty-folder", {}},
+  };
+  // One picture in each form of name and each kind of content, beside the
+  // exact one.
+  std::vector<std::uint8_t> mixed = folder(35, 0, 0, 0);
+  for (int form = 1; form < 10; ++form) {
+    mixed.insert(mixed.end(), {static_cast<std::uint8_t>(form), static_cast<std::uint8_t>(form),
+                               static_cast<std::uint8_t>(form % 6), 5});
+  }
+  seeds.push_back({"names-near-and-odd", mixed});
+  return seeds;
+}
+
 bool write_all(const std::filesystem::path& folder, const std::vector<Seed>& seeds) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -143,7 +211,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path dir = argv[1];
-  if (!write_all(dir / "picture", picture_seeds()) || !write_all(dir / "script", script_seeds())) {
+  if (!write_all(dir / "picture", picture_seeds()) || !write_all(dir / "script", script_seeds()) ||
+      !write_all(dir / "checker", checker_seeds())) {
     std::fprintf(stderr, "voldram-fuzz-seeds: cannot write into %s\n", argv[1]);
     return 1;
   }

@@ -1,14 +1,20 @@
 // libFuzzer target: whole picture files through show_picture on the headless
 // host, once as the game calls it and once with the picture checker's notes,
-// and through the literal decoder of the tests on a third machine. A fatal
-// error report ends the program the way the runner sees it; a crash, a leak,
-// a sanitizer report, a hang, any difference between the machines, or notes
-// that do not match the file and what the call did are findings.
+// through the literal decoder of the tests on a third machine, and through
+// the loader as it was before its decoder copied strings (the differential
+// check of the two decoders) on a fourth. The file is held in memory
+// (memory_files.cpp stands in for the file system), so that an input costs
+// no disk. A fatal error report ends the program the way the runner sees
+// it; a crash, a leak, a sanitizer report, a hang, any difference between
+// the machines, or notes that do not match the file and what the call did
+// are findings.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,11 +24,14 @@
 
 #include "../picture/literal_decoder.h"
 #include "hosts/headless/script_host.h"
+#include "memory_files.h"
 #include "picture/notes.h"
 #include "picture/picture.h"
+#include "platform/console.h"
+#include "platform/display.h"
 #include "platform/machine.h"
+#include "previous_loader.h"
 #include "recording/script.h"
-#include "scratch.h"
 
 namespace {
 
@@ -39,22 +48,50 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-// Runs `body` on a fresh machine whose screen holds a pattern that shows
-// skipped pixels.
+// The key that ends a fatal error report, parsed once.
+const std::deque<recording::ScriptEvent>& enter_key() {
+  static const std::deque<recording::ScriptEvent> events = [] {
+    recording::ScriptError error;
+    return *recording::parse_script("key Enter\n", error);
+  }();
+  return events;
+}
+
+// A screen pattern that shows skipped pixels.
+const std::vector<std::uint8_t>& screen_pattern() {
+  static const std::vector<std::uint8_t> pattern = [] {
+    std::vector<std::uint8_t> p(platform::Framebuffer{}.bytes.size());
+    for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    return p;
+  }();
+  return pattern;
+}
+
+// The graphics mode as set_graphics_mode leaves a machine, with the pattern
+// on its screen. The machines run on this thread alone, so the screen and
+// palette are written whole: the mode's own clearing, a byte at a time,
+// cost more than the decoding under the sanitizers.
+void enter_graphics_mode(platform::Machine& m) {
+  platform::Display& d = m.display;
+  std::memcpy(d.framebuffer.bytes.data(), screen_pattern().data(), d.framebuffer.bytes.size());
+  d.palette = platform::default_palette;
+  d.write_index = 0;
+  d.component = 0;
+  d.graphics_mode = true;
+  m.console = platform::TextConsole{};
+  m.host.open_display(d);
+}
+
+// Runs `body` on a fresh machine in the graphics mode.
 Outcome run(const std::function<void(platform::Machine&)>& body) {
-  // The key that ends a fatal error report.
-  recording::ScriptError error;
-  auto events = recording::parse_script("key Enter\n", error);
   std::ostringstream trace;
   hosts::headless::ScriptOptions options;
   options.trace = &trace;
-  hosts::headless::ScriptHost host(std::move(*events), options);
+  hosts::headless::ScriptHost host(enter_key(), options);
   auto machine = std::make_unique<platform::Machine>(host);
   host.bind(*machine);
-  platform::set_graphics_mode(*machine);
+  enter_graphics_mode(*machine);
   auto& fb = machine->display.framebuffer.bytes;
-  for (std::size_t i = 0; i < fb.size(); ++i)
-    platform::store_byte(fb[i], static_cast<std::uint8_t>(i * 7 % 251));
   Outcome o;
   try {
     body(*machine);
@@ -62,8 +99,9 @@ Outcome run(const std::function<void(platform::Machine&)>& body) {
     o.status = exit.status;
   }
   o.trace = trace.str();
-  for (auto& b : fb) o.bytes.push_back(platform::load_byte(b));
-  for (auto& c : machine->display.palette.components) o.palette.push_back(platform::load_byte(c));
+  o.bytes.assign(fb.begin(), fb.end());
+  const auto& palette = machine->display.palette.components;
+  o.palette.assign(palette.begin(), palette.end());
   o.row = machine->console.row;
   o.column = machine->console.column;
   o.ticks = host.ticks();
@@ -109,7 +147,8 @@ void check_notes(const picture::PictureNotes& notes, const std::vector<std::uint
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = fuzz::write_scratch("input.gif", data, size);
+  const std::string path = "input.gif";
+  memory_files::put(path, data, size);
   const Outcome ours = run([&](platform::Machine& m) {
     std::string name = path;
     picture::show_picture(m, name, 0);
@@ -126,10 +165,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "the loader and the literal decoder differ\n");
     std::abort();
   }
+  const Outcome previous = run([&](platform::Machine& m) {
+    std::string name = path;
+    previous_loader::show_picture(m, name, 0);
+  });
+  if (!(ours == previous)) {
+    std::fprintf(stderr, "the loader and the previous loader differ\n");
+    std::abort();
+  }
   if (!(noted == ours)) {
     std::fprintf(stderr, "the checker's notes change what the loader does\n");
     std::abort();
   }
   check_notes(notes, content, ours);
+  check(memory_files::open_count() == 0);
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "gif_bytes.h"
 #include "literal_decoder.h"
+#include "previous_loader.h"
 
 using namespace gif_bytes;
 using literal_decoder::ref_show_picture;
@@ -273,9 +274,11 @@ void prepare(TestMachine& t, bool graphics, std::uint32_t seed) {
   }
 }
 
-// Shows `file` with the loader and with the literal decoder, each on a fresh
-// machine; true when everything they leave is alike.
-bool decode_alike(const Bytes& file, float frame_delay, bool graphics, std::uint32_t seed) {
+// Shows `file` with the loader and with the literal decoder (or with the
+// `previous` loader, the one before the decoder copied strings), each on a
+// fresh machine; true when everything they leave is alike.
+bool decode_alike(const Bytes& file, float frame_delay, bool graphics, std::uint32_t seed,
+                  bool previous = false) {
   // A new file each time: rewriting one in place makes some file systems
   // flush it to disk.
   std::filesystem::remove("pic.gif");
@@ -286,8 +289,14 @@ bool decode_alike(const Bytes& file, float frame_delay, bool graphics, std::uint
 
   TestMachine literal("key Enter\n");
   prepare(literal, graphics, seed);
-  const Outcome want = outcome_of(
-      literal, literal.run([&](Machine& m) { ref_show_picture(m, "pic.gif", file, frame_delay); }));
+  const Outcome want = outcome_of(literal, literal.run([&](Machine& m) {
+    if (previous) {
+      std::string name = "pic.gif";
+      previous_loader::show_picture(m, name, frame_delay);
+    } else {
+      ref_show_picture(m, "pic.gif", file, frame_delay);
+    }
+  }));
 
   bool same = true;
   auto check = [&](bool ok, const char* what) {
@@ -345,6 +354,26 @@ TEST_F(ReferenceDecoder, CraftedChainsDecodeAsTheLiteralAlgorithmDoes) {
   std::vector<int> run_of_kwkwk{4, 2};
   for (int code = 6; code < 400; ++code) run_of_kwkwk.push_back(code);
   run_of_kwkwk.push_back(5);
+  // More pixels than the decoder's stream holds (65536): runs of 2s, one
+  // pixel longer each code (codes not yet in the table), a 1 (entry 45: 40
+  // 2s and a 1), then runs of 1s to 120,000 pixels, so that the stream
+  // starts again and its new pixels cover where entry 45 was written; then
+  // entries 45 and 44 again, and single pixels.
+  std::vector<int> past_the_stream{4, 2};
+  int pixels = 1;
+  for (int code = 6; code <= 44; ++code, pixels += code - 5) past_the_stream.push_back(code);
+  past_the_stream.push_back(1);
+  for (int code = 46; pixels < 120000; pixels += code - 44, ++code) past_the_stream.push_back(code);
+  for (int i = 0; i < 40; ++i) past_the_stream.push_back(i % 2 == 0 ? 45 : 44);
+  for (int i = 0; i < 300; ++i) past_the_stream.push_back(i % 4);
+  past_the_stream.push_back(5);
+  // Strings of about 1,500 pixels, one after another (five in one fill of
+  // the code reader) as the stream starts again, 17 times over.
+  std::vector<int> long_strings{4, 1};
+  int code = 6;
+  for (; code - 5 < 1500; ++code) long_strings.push_back(code);
+  for (int i = 0; i < 40; ++i) long_strings.push_back(code - 1);
+  long_strings.push_back(5);
   const struct {
     const char* what;
     Bytes file;
@@ -369,6 +398,12 @@ TEST_F(ReferenceDecoder, CraftedChainsDecodeAsTheLiteralAlgorithmDoes) {
       {"pixel values above 255 keep their low 8 bits on every path",
        header4() + image_block(coded(0, 0, 30, 2, 10, {1024, 700, 300, 1026, 1027, 1028, 1025})),
        0},
+      {"more pixels than the stream holds, in rows wider than the screen",
+       header4() + image_block(coded(0, 0, 2000, 100, 2, past_the_stream)), 0},
+      {"more pixels than the stream holds, interlaced, rows apart on the screen",
+       header4() + image_block(coded(5, 3, 1500, 120, 2, past_the_stream, 0x40)), 0},
+      {"long strings one after another as the stream starts again",
+       header4() + image_block(coded(0, 0, 2000, 700, 2, long_strings)), 0},
       {"frames at the origin, a clear then the end code between",
        header4() + image_block(coded(0, 0, 3, 1, 2, {4, 1, 2, 3, 5})) +
            image_block(coded(0, 0, 3, 1, 2, {4, 4, 5})) +
@@ -378,5 +413,20 @@ TEST_F(ReferenceDecoder, CraftedChainsDecodeAsTheLiteralAlgorithmDoes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const bool graphics : {true, false}) decode_alike(c.file, c.frame_delay, graphics, 7);
+  }
+}
+
+// The loader as it was before its decoder copied strings, a second opinion
+// beside the literal decoder, on the same kinds of random files.
+TEST_F(ReferenceDecoder, RandomFilesDecodeAsThePreviousLoaderDid) {
+  constexpr int cases = 600;
+  int differing = 0;
+  for (int seed = 5000; seed < 5000 + cases && differing < 3; ++seed) {
+    Gen g{std::mt19937(static_cast<std::uint32_t>(seed))};
+    const Bytes file = random_file(g);
+    const float frame_delay = g.chance(70) ? 0.0F : 0.05F * static_cast<float>(g.upto(5));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(file.size()) + " bytes");
+    if (!decode_alike(file, frame_delay, g.chance(90), static_cast<std::uint32_t>(seed), true))
+      ++differing;
   }
 }
