@@ -67,6 +67,9 @@ file(MAKE_DIRECTORY ${TO}/pack)
 set(list "# The site's picture pack: one GIF of this folder a line, shown in place\n"
          "# of the game's own picture of that name.\n")
 if(PACK)
+  # Its name, which each game kept on the page remembers.
+  get_filename_component(pack_name ${PACK} NAME)
+  list(APPEND list "# pack ${pack_name}\n")
   file(GLOB pack RELATIVE ${PACK} ${PACK}/*.gif)
   list(SORT pack)
   foreach(p ${pack})

@@ -78,6 +78,11 @@ window.voldramEnd = (function () {
       document.getElementById('message').classList.add('shown');
       again.focus();
     },
+    // The recording watched to its end taken over: the game goes on.
+    hide() {
+      ended = false;
+      document.getElementById('message').classList.remove('shown');
+    },
     // A press from a pad: as fresh as a key's.
     padPressed() { fresh = true; },
   };

@@ -7,9 +7,18 @@
   if (typeof Module !== 'object') return;
   // A plain picture name: nothing outside pack/ is ever asked for.
   const plain = /^[A-Za-z0-9_-]+\.gif$/i;
+  let named = null;
+  // The pack's name ("# pack NAME"), '' for none: kept with each game.
+  Module.page.packName = new Promise((resolve) => { named = resolve; });
   const listed = voldramEarly.pack.then(async (r) => {
-    if (!r.ok) return [];
-    const names = (await r.text()).split('\n').map((l) => l.replace(/#.*/, '').trim())
+    if (!r.ok) {
+      named('');
+      return [];
+    }
+    const text = await r.text();
+    const name = /^# pack (.+)$/m.exec(text);
+    named(name ? name[1].trim() : '');
+    const names = text.split('\n').map((l) => l.replace(/#.*/, '').trim())
       .filter((n) => plain.test(n));
     const files = await Promise.all(names.map(async (name) => {
       const p = await fetch(voldramFile('pack/' + encodeURIComponent(name)));
@@ -17,6 +26,7 @@
     }));
     return files.filter((f) => f);
   }).catch((e) => {
+    named('');
     // Kept as a rejection until the game starts, it would count as unhandled.
     console.warn('The picture pack could not be loaded: ' + e.message);
     return [];

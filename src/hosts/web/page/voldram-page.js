@@ -112,6 +112,7 @@
           if (timer !== null) clearTimeout(timer);
           this.wake = null;
           this.waitingForKeys = false;
+          if (keys) this.movedOn();
           resolve();
         };
         if (keys) this.wake = done;
@@ -163,8 +164,32 @@
     // drawn now would show the screen before the game has painted it.
     open() {
       this.shown = true;
-      status.textContent = this.note;
+      if (this.note) this.say(this.note);
       this.redraw();
+    },
+
+    // The bar's line: the newest of the lines said that still hold. One
+    // said `until` 'screen' goes as the game moves on from the screen it
+    // was said at (a key taken, or the screen's time up).
+    lines: [],
+    say(text, until = '') {
+      this.lines = this.lines.filter((l) => l.text !== text).concat([{ text, until }]);
+      this.showLine();
+    },
+    unsay(text) {
+      this.lines = this.lines.filter((l) => l.text !== text);
+      this.showLine();
+    },
+    showLine() {
+      const last = this.lines[this.lines.length - 1];
+      const text = last ? last.text : '';
+      // The same line again is not said again.
+      if (status.textContent !== text) status.textContent = text;
+    },
+    movedOn() {
+      if (!this.lines.some((l) => l.until === 'screen')) return;
+      this.lines = this.lines.filter((l) => l.until !== 'screen');
+      this.showLine();
     },
 
     // The live region: one paragraph a line of what the game's narration
@@ -217,7 +242,8 @@
       this.failed = true;
       showTabIcon();
       loading.hidden = true;
-      status.textContent = '';
+      this.lines = [];
+      this.showLine();
       document.getElementById('message-text').textContent = what;
       const again = document.getElementById('again');
       again.textContent = 'Try again';
@@ -292,7 +318,7 @@
     // the game goes on.
     report(line) {
       this.reports.push(line);
-      status.textContent = line;
+      this.say(line);
       console.warn('voldram: ' + line);
     },
 

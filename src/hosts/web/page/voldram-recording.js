@@ -19,7 +19,6 @@
   // Longer addresses are cut by mail and chat programs, and some browsers
   // refuse them; a whole campaign takes about 2,600 characters.
   const linkLimit = 32000;
-  const status = document.getElementById('status');
   const canvas = document.getElementById('screen');
 
   function toBase64Url(bytes) {
@@ -122,12 +121,12 @@
     const link = await page.recordingLink();
     linkBox.hidden = true;
     if (link.length > linkLimit) {
-      status.textContent = tooLong(link.length) + ' Save recording keeps it as a file, which Watch a recording plays.';
+      page.say(tooLong(link.length) + ' Save recording keeps it as a file, which Watch a recording plays.', 'screen');
       return;
     }
     try {
       await navigator.clipboard.writeText(link);
-      status.textContent = 'Link copied (' + link.length + ' characters)';
+      page.say('Link copied (' + link.length + ' characters)', 'screen');
       page.backToScreen();
     } catch (e) {
       linkBox.hidden = false;
@@ -137,7 +136,7 @@
       linkText.value = link;
       linkText.focus();
       linkText.select();
-      status.textContent = 'The browser let the page copy nothing: copy the link from the field (Ctrl+C).';
+      page.say('The browser let the page copy nothing: copy the link from the field (Ctrl+C).', 'screen');
     }
   });
 
@@ -147,7 +146,7 @@
     try {
       packed = await pack(await file.text());
     } catch (e) {
-      status.textContent = 'The file could not be read: choose it again.';
+      page.say('The file could not be read: choose it again.', 'screen');
       return;
     }
     if (linkTo(packed).length <= linkLimit) {
@@ -157,7 +156,7 @@
       try {
         sessionStorage.setItem(stashKey, packed);
       } catch (e) {
-        status.textContent = `This recording is too large to watch here: ${file.size.toLocaleString('en')} bytes.`;
+        page.say(`This recording is too large to watch here: ${file.size.toLocaleString('en')} bytes.`, 'screen');
         return;
       }
       reopen(fromFile.slice(1));
@@ -273,12 +272,21 @@
     for (; now > wanted; --now) slower();
   });
   // The player plays on from the turn on show; the viewer is done.
+  // At the recording's end its message goes: the game plays on, seen, and
+  // its screen is said whole.
   page.takeOver = () => {
     if (page.takenOver) return false;
     control(4);
     page.takenOver = true;
     viewer.hidden = true;
-    document.getElementById('screen').focus();
+    if (over) {
+      over = false;
+      page.over = false;
+      window.voldramEnd.hide();
+      page.narrateAgain();
+    }
+    canvas.focus();
+    page.redraw();
     return true;
   };
   document.getElementById('viewer-take-over').addEventListener('click', page.takeOver);
