@@ -41,6 +41,8 @@ KeptText read_kept_text(std::string_view text) {
       if (blank == std::string_view::npos) continue;
       last_picture = line.substr(blank + 1);
       kept.stage = std::max(kept.stage, stage_of_picture(last_picture));
+    } else if (line.starts_with("# hit points ")) {
+      kept.hit_points = line.substr(13);
     } else if (line.starts_with("# exit ")) {
       int status = 0;
       const std::string_view number = line.substr(7);

@@ -39,6 +39,7 @@ struct KeptText {
   bool ended = false;   // the game ended (its exit is written)
   int stage = 0;        // the highest stage whose battle was reached, 0 before the first
   std::string outcome;  // "victory", "defeat", "stopped" (status), "" while it has not ended
+  std::string hit_points;  // at the last battle screen: "tank 1200, cannon 900, enemy 3000"
 };
 
 // Reads a kept recording's text as a continue does.

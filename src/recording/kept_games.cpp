@@ -167,7 +167,9 @@ std::string kept_game_line(const KeptEntry& entry, std::size_t number) {
     return line + "cannot be read (" + entry.unreadable + ")  " + utf8(entry.file);
   const std::string stage =
       entry.text.stage == 0 ? "before stage 1" : "stage " + std::to_string(entry.text.stage);
-  const std::string how = entry.text.ended ? entry.text.outcome : "not ended";
+  std::string how = entry.text.ended ? entry.text.outcome : "not ended";
+  if (!entry.text.ended && !entry.text.hit_points.empty())
+    how += ", hit points " + entry.text.hit_points;
   line += stage + ", " + how + "  ";
   if (!entry.played.pack.empty()) line += "pack " + entry.played.pack + "  ";
   return line + utf8(entry.file);

@@ -102,7 +102,7 @@ echo "--continue N: the game of that number in --games"
 "$voldram" --games >"$work/games"
 number=$(grep -F "  $battle" "$work/games" | cut -d' ' -f1)
 [ -n "$number" ] || fail "--games: $(cat "$work/games")"
-grep -q "^$number  .*  stage 1, not ended  $battle\$" "$work/games" || fail "--games: $(cat "$work/games")"
+grep -q "^$number  .*  stage 1, not ended, hit points tank [0-9]*, cannon [0-9]*, enemy [0-9-]*  $battle\$" "$work/games" || fail "--games: $(cat "$work/games")"
 start --continue "$number"
 wait_for "the battle's screen" 60 "$tool" shows "$window" "$work/battle/last.png"
 closed

@@ -171,6 +171,24 @@ TEST(KeptGames, TwentyFiveEmptyStartsLeaveTheStage4Game) {
   EXPECT_EQ(list_kept_games(folder.path).size(), 1u);
 }
 
+// An unfinished game is listed with the hit points of its last battle
+// screen, an ended one with how it ended.
+TEST(KeptGames, TheListSaysWhereAGameStands) {
+  const Folder folder;
+  const std::string battles = going + "# hit points tank 2000, cannon 2000, enemy 1700\n" +
+                              "key 1\n# hit points tank 1500, cannon 1900, enemy -100\n";
+  folder.put("game-20270102-100000-7.rec", battles);
+  folder.put("game-20270102-110000-7.rec", battles + "# exit 0\n");
+  const std::vector<KeptEntry> kept = list_kept_games(folder.path);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept_game_line(kept[0], 1),
+            "1  2027-01-02 11:00:00  stage 1, break  " + kept[0].file.string());
+  EXPECT_EQ(kept_game_line(kept[1], 2),
+            "2  2027-01-02 10:00:00  stage 1, not ended, hit points tank 1500, cannon 1900, "
+            "enemy -100  " +
+                kept[1].file.string());
+}
+
 // The pictures a game was played with are named after its format line; a
 // later "# pack" is the game's own account, not the heading's.
 TEST(KeptGames, TheHeadingNamesThePicturesAndThePack) {
