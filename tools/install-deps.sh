@@ -43,6 +43,7 @@ tests=(
   libx11-dev                  # the window test's tool that closes the window and reads its pixels
   x11-utils                   # xprop: the window icon test
   lintian appstream desktop-file-utils groff man-db   # the package's checks and validators
+  shared-mime-info            # update-mime-database: the desktop test reads the recordings' type
   chromium                    # the page's tests in a headless browser
 )
 

@@ -74,6 +74,9 @@ std::int16_t battle_screen(Machine& m, const StageSpec& stage, const PartyState&
     platform::locate(m, 4 + static_cast<int>(i), 1);
     platform::print_line(m, menu[i]);
   }
+  // For a list of kept games, which shows where a game stands.
+  m.host.trace("# hit points tank " + std::to_string(s.tank_hp) + ", cannon " +
+               std::to_string(s.cannon_hp) + ", enemy " + std::to_string(s.enemy_hp));
   platform::locate(m, command_row, 1);  // row 11 keeps the picture
   const std::int16_t command = platform::read_integer_line(m);
   m.host.trace("# command " + std::to_string(command));

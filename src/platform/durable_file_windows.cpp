@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <share.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <string>
@@ -39,9 +37,15 @@ std::FILE* open_path(const std::filesystem::path& path, const char* mode, bool e
     for (const char* c = mode; *c; ++c) wide += static_cast<wchar_t>(*c);
     return _wfopen(path.c_str(), wide.c_str());
   }
-  int fd = -1;
-  if (_wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
-                _S_IREAD | _S_IWRITE) != 0) {
+  // Shared for deleting too: an empty game's file is removed while the
+  // game that made it still has it open.
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
     return nullptr;
   }
   std::FILE* file = _fdopen(fd, mode);

@@ -32,8 +32,8 @@ struct Machine {
   // empty for none.
   std::string pack_folder;
   // The program has begun to end (a break, a fatal error): only its last
-  // key is still to come.
-  bool ending = false;
+  // key is still to come. Read by a host's own thread (the window's F5).
+  std::atomic<bool> ending = false;
 };
 
 }  // namespace platform

@@ -27,4 +27,25 @@ inline bool heading_says_calm(std::string_view first_line) {
   return first_line.starts_with("# ") && first_line.ends_with(calm_heading);
 }
 
+// The pictures a game was played with, named in comment lines right after
+// the recording's format line: "# pictures FOLDER" (where the game's own
+// pictures were read, its current folder) and "# pack FOLDER" (the pack),
+// absolute and in UTF-8. Empty where none was named.
+struct PicturesPlayed {
+  std::string pictures;
+  std::string pack;
+  bool operator==(const PicturesPlayed&) const = default;
+};
+
+// The lines for `played`, each ending in a new line; none for an empty field.
+std::string picture_lines(const PicturesPlayed& played);
+
+// The pictures a recording's text names: only the comment lines before its
+// first event count, as a later "# pack" is the game's own account.
+PicturesPlayed read_pictures_played(std::string_view text);
+
+// The stage whose battle picture `name` is, or 0: a game that has opened
+// one has reached a battle's command line.
+int stage_of_picture(std::string_view name);
+
 }  // namespace recording

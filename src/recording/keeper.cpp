@@ -3,22 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/machine.h"
+#include "platform/picture_folder.h"
+#include "recording/heading.h"
 
 namespace recording {
 
 namespace {
-
-// The stage whose battle picture a file event names, or 0.
-int stage_of_picture(std::string_view name) {
-  if (name == "endbatt.gif") return 4;
-  if (name.size() == 11 && name.starts_with("battle") && name.ends_with(".gif") && name[6] >= '1' &&
-      name[6] <= '9') {
-    return name[6] - '0';
-  }
-  return 0;
-}
 
 // The highest stage whose battle picture the events open, or 0.
 int stage_of_events(const std::deque<ScriptEvent>& events) {
@@ -47,6 +41,8 @@ KeptText read_kept_text(std::string_view text) {
       if (blank == std::string_view::npos) continue;
       last_picture = line.substr(blank + 1);
       kept.stage = std::max(kept.stage, stage_of_picture(last_picture));
+    } else if (line.starts_with("# hit points ")) {
+      kept.hit_points = line.substr(13);
     } else if (line.starts_with("# exit ")) {
       int status = 0;
       const std::string_view number = line.substr(7);
@@ -68,13 +64,33 @@ KeptText read_kept_text(std::string_view text) {
   return kept;
 }
 
-KeptGame::KeptGame(platform::Host& inner, std::function<std::FILE*()> create, std::string heading)
-    : inner_(inner), create_(std::move(create)), heading_(std::move(heading)), recorder_(inner) {
+KeptGame::KeptGame(platform::Host& inner, std::function<std::FILE*()> create, std::string heading,
+                   PicturesPlayed here)
+    : inner_(inner),
+      create_(std::move(create)),
+      heading_(std::move(heading)),
+      here_(std::move(here)),
+      recorder_(inner) {
+  recorder_.set_picture_lines(picture_lines(here_));
   recorder_.begin(create_, heading_);
+}
+
+void KeptGame::use_pictures(const PicturesPlayed& pictures) {
+  if (!machine_) {
+    using_ = pictures;
+    return;
+  }
+  using_.reset();
+  machine_->pack_folder = pictures.pack;
+  if (!pictures.pictures.empty()) {
+    std::error_code ec;
+    std::filesystem::current_path(platform::path_from_utf8(pictures.pictures), ec);
+  }
 }
 
 void KeptGame::bind(platform::Machine& machine) {
   machine_ = &machine;
+  if (using_) use_pictures(*using_);
   recorder_.bind(machine);
   if (watching_) watching_->bind(machine);
   if (kept_) kept_->bind(machine);
@@ -88,6 +104,7 @@ void KeptGame::start_going_on(GoingOn game) {
   kept_->play_then_hand_over();
   kept_file_ = game.file;
   refused_ = std::move(game.refused);
+  if (game.with) use_pictures(*game.with);
   // Without a word for the player the playback's own end stands (the page's,
   // which has no exceptions, sets the game aside itself).
   if (refused_) {
@@ -95,13 +112,14 @@ void KeptGame::start_going_on(GoingOn game) {
       // Not this game to go on with: a new one, and the player told why.
       std::fclose(kept_file_);
       kept_file_ = nullptr;
+      std::string line = refused_(what);
       {
         const std::lock_guard guard(lock_);
         new_game_ = true;
         refused_ever_ = true;
+        refused_line_ = std::move(line);
       }
       inner_.kept_game_replaying(false);
-      refused_(what);
       throw Restart{};
     });
   }
@@ -129,16 +147,26 @@ void KeptGame::record_to(std::FILE* file) {
 bool KeptGame::ask_go_on(GoingOn game) {
   {
     const std::lock_guard guard(lock_);
-    if (!playing_ || started_going_on_ || asked_) return false;
+    if (!playing_ || asked_ || (machine_ && machine_->ending)) return false;
     asked_ = std::move(game);
   }
   recorder_.interrupt();
   return true;
 }
 
+bool KeptGame::may_go_on() {
+  const std::lock_guard guard(lock_);
+  return playing_ && !asked_ && !(machine_ && machine_->ending);
+}
+
 bool KeptGame::refused_game() {
   const std::lock_guard guard(lock_);
   return refused_ever_;
+}
+
+std::string KeptGame::refused_line() {
+  const std::lock_guard guard(lock_);
+  return refused_line_;
 }
 
 bool KeptGame::playing() {
@@ -158,17 +186,17 @@ void KeptGame::restart(platform::Machine& machine) {
   if (asked) {
     reset_machine(machine);
     machine.calm = asked->calm;
-    recorder_.go_on(nullptr, 0, false);  // the new game, never played, leaves nothing
-    {
-      const std::lock_guard guard(lock_);
-      started_going_on_ = true;
-    }
+    // The game left was never played: a new one leaves nothing, a kept one
+    // stays as it was.
+    recorder_.drop();
+    use_pictures(here_);
     start_going_on(std::move(*asked));
     return;
   }
   if (new_game) {
     reset_machine(machine);
     playback_ = nullptr;
+    use_pictures(here_);
     recorder_.begin(create_, heading_);
     const std::lock_guard guard(lock_);
     playing_ = true;
@@ -226,7 +254,7 @@ void KeptGame::wait_event(std::uint32_t seen_presses, std::optional<std::uint64_
     if (asked_) {
       // The title's wait, before the player's first key: the kept game
       // instead; once the player has played, too late.
-      if (!playback_ && !recorder_.played()) throw Restart{};
+      if (!playback_ && !recorder_.keyed() && !machine_->ending) throw Restart{};
       std::fclose(asked_->file);
       asked_.reset();
     }
@@ -259,6 +287,7 @@ void KeptGame::file_opened(std::string_view name, int error) {
 
 void KeptGame::exit_process(int status) {
   if (Playback* p = replaying()) p->exit_process(status);
+  recorder_.forget_empty_game();
   recorder_.exit_process(status);
 }
 

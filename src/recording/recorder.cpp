@@ -1,12 +1,15 @@
 #include "recording/recorder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 #include <cstdlib>
 
 #include "platform/durable_file.h"
 #include "platform/machine.h"
 #include "recording/cues.h"
+#include "recording/heading.h"
 #include "recording/script.h"
 
 namespace recording {
@@ -33,11 +36,15 @@ Recorder::Recorder(platform::Host& inner, std::FILE* file, const std::string& he
 
 namespace {
 
-std::string heading_lines(const std::string& heading) {
+std::string heading_lines(const std::string& heading, const std::string& after) {
   return "# " + heading +
          "\n# voldram-replay --script FILE plays it again; voldram --replay FILE shows it.\n"
          "format " +
-         std::to_string(recording_format) + " Voldram " VOLDRAM_VERSION "\n";
+         std::to_string(recording_format) + " Voldram " VOLDRAM_VERSION "\n" + after;
+}
+
+bool opens_battle(const ScriptEvent& e) {
+  return e.kind == EventKind::file && stage_of_picture(e.name) > 0;
 }
 
 }  // namespace
@@ -47,13 +54,16 @@ void Recorder::begin(std::function<std::FILE*()> open, const std::string& headin
   broken_ = false;
   screen_written_ = false;
   clock_ = 0;
+  keyed_ = false;
+  made_ = false;
+  progress_ = false;
   if (open) {
     open_ = std::move(open);
-    pending_ = heading_lines(heading);
+    pending_ = heading_lines(heading, picture_lines_);
     return;
   }
   open_ = nullptr;
-  write(heading_lines(heading));
+  write(heading_lines(heading, picture_lines_));
 }
 
 void Recorder::go_on(std::FILE* file, std::uint64_t clock, bool screen_written) {
@@ -63,12 +73,31 @@ void Recorder::go_on(std::FILE* file, std::uint64_t clock, bool screen_written) 
   broken_ = false;
   clock_ = clock;
   screen_written_ = screen_written;
+  keyed_ = false;
+  // A game gone on with is the player's whatever it holds: never removed.
+  made_ = false;
+  progress_ = true;
+}
+
+void Recorder::drop() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  open_ = nullptr;
+  pending_.clear();
+  made_ = false;
+}
+
+void Recorder::forget_empty_game() {
+  if (!empty_game()) return;
+  drop();
+  if (forget_) forget_();
 }
 
 void Recorder::write_events(const std::deque<ScriptEvent>& events) {
   screen_written_ = false;
   for (const ScriptEvent& e : events) {
     if (e.kind == EventKind::snap) continue;
+    if (opens_battle(e)) progress_ = true;
     write(event_line(e));
     // Ending in the screen of a wait (or the ticks it passed before its
     // key), the events leave the game in that wait.
@@ -77,15 +106,30 @@ void Recorder::write_events(const std::deque<ScriptEvent>& events) {
 }
 
 void Recorder::fail() {
+  const int reason = errno;
   // The game goes on unrecorded rather than stopping the player, who is
-  // told once.
+  // told once. An empty game's file goes: a file cut short before the
+  // game's first battle holds nothing to go on with, and would read as damaged.
   if (file_) std::fclose(file_);
   file_ = nullptr;
+  if (empty_game() && forget_) forget_();
+  made_ = false;
   open_ = nullptr;
   pending_.clear();
   broken_ = true;
+  std::string said = failure_line_;
+  if (reason != 0) said += " (" + std::generic_category().message(reason) + ")";
+  {
+    const std::lock_guard guard(failure_lock_);
+    failure_said_ = said;
+  }
   failed_ = true;
-  inner_.report(failure_line_);
+  inner_.report(said);
+}
+
+std::string Recorder::failure_said() const {
+  const std::lock_guard guard(failure_lock_);
+  return failure_said_;
 }
 
 // `line` is one line, or several ending in a new line.
@@ -135,6 +179,7 @@ void Recorder::deliver(const platform::KeyPress& press, std::string_view verb) {
     // The player's first key: now the game is worth a file.
     file_ = open_();
     open_ = nullptr;
+    made_ = file_ != nullptr;
     if (!file_) {
       fail();
     } else {
@@ -143,6 +188,7 @@ void Recorder::deliver(const platform::KeyPress& press, std::string_view verb) {
     pending_.clear();
   }
   write(std::string(verb) + " " + platform::name_of_press(press));
+  keyed_ = true;
   platform::deliver_press(machine_->keyboard, press);
 }
 
@@ -194,6 +240,7 @@ void Recorder::wait_event(std::uint32_t, std::optional<std::uint64_t> deadline) 
 
 void Recorder::file_opened(std::string_view name, int error) {
   const std::optional<std::uint64_t> digest = file_digest(name, machine_->pack_folder, error);
+  if (stage_of_picture(name) > 0) progress_ = true;
   write("file " + (digest ? digest_text(*digest) : std::string("missing")) + " " +
         std::string(name));
   inner_.file_opened(name, error);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,27 @@ class Recorder final : public platform::Host {
   // True once the recording holds a key of the player's.
   bool played() const { return file_ != nullptr || broken_; }
 
+  // True once a key of the player's reached the game since begin() or go_on().
+  bool keyed() const { return keyed_; }
+
+  // Comment lines written after the format line of each new recording
+  // (picture_lines, heading.h).
+  void set_picture_lines(std::string lines) { picture_lines_ = std::move(lines); }
+
+  // Removes the file the opener of begin() made last (closed by then): an
+  // empty game's, which holds nothing worth keeping.
+  void set_forget(std::function<void()> forget) { forget_ = std::move(forget); }
+
+  // Any thread: true while the recording is of a game the opener made that
+  // has not reached a battle (no battle picture opened): nothing to go on with.
+  bool empty_game() const { return made_.load() && !progress_.load(); }
+
+  // The game thread: an empty game's file closed and removed.
+  void forget_empty_game();
+
+  // The game thread: the file closed as it is, and nothing more written.
+  void drop();
+
   // The line reported, once, when the file cannot be made or written.
   void set_failure_line(std::string line) { failure_line_ = std::move(line); }
 
@@ -78,6 +100,8 @@ class Recorder final : public platform::Host {
 
   // Any thread: true once the file could not be made or written.
   bool failed() const { return failed_.load(); }
+  // Any thread: the line reported then, with the system's reason.
+  std::string failure_said() const;
 
   void open_display(const platform::Display& display) override { inner_.open_display(display); }
   void close_display() override { inner_.close_display(); }
@@ -114,6 +138,13 @@ class Recorder final : public platform::Host {
   bool interrupted_ = false;          // guarded by inbox_.lock
   bool screen_written_ = false;       // the next wait's screen is written already
   std::string failure_line_ = "cannot write the recording any further";
+  std::string picture_lines_;
+  mutable std::mutex failure_lock_;  // guards failure_said_
+  std::string failure_said_;
+  std::function<void()> forget_;
+  bool keyed_ = false;
+  std::atomic<bool> made_ = false;      // the file is the opener's, made at the first key
+  std::atomic<bool> progress_ = false;  // the game has opened a battle picture
   platform::Machine* machine_ = nullptr;
   std::uint64_t clock_ = 0;   // the game thread's only
   platform::Keyboard inbox_;  // its lock also guards held_

@@ -191,9 +191,15 @@ TEST(Battle, FinalStagePacing) {
   // Each one-second wait runs out by itself before the next command.
   const BattleRun run = play_stage(4, commands({1, 3, 3, 3}, "ticks 1\n"));
   const std::vector<std::string> turn{
-      "picture endbatt.gif", "ticks 1",        "key 1", "key Enter", "# command 1",
-      "wait_for_key 1",                         // after the command
-      "picture endbatt.gif", "wait_for_key 1",  // the enemy's prelude
+      "picture endbatt.gif",
+      "# hit points tank 4000, cannon 4000, enemy 7000",
+      "ticks 1",
+      "key 1",
+      "key Enter",
+      "# command 1",
+      "wait_for_key 1",  // after the command
+      "picture endbatt.gif",
+      "wait_for_key 1",  // the enemy's prelude
   };
   ASSERT_GE(run.trace.size(), turn.size());
   EXPECT_TRUE(std::equal(turn.begin(), turn.end(), run.trace.begin()));

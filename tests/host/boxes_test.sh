@@ -122,7 +122,7 @@ wait_for "the usage in the box" 60 box_begins "unknown option '--frobnicate'
 $(VOLDRAM_NO_MESSAGE_BOX=1 "$voldram" --help | sed -n '1,2p')"
 # All of it at once; where the build's font takes more lines than the box
 # has (no Unifont), End scrolls to the rest.
-last_option() { "$tool" box "$window" | grep -qF -- "--games: list the games kept, and exit"; }
+last_option() { "$tool" box "$window" | grep -qF -- "--games: list the games kept, numbered, and exit"; }
 if ! last_option; then
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   xdotool key End

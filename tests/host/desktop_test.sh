@@ -247,7 +247,14 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
   fail "cmake --install: $(cat "$work/install.log")"
 [ -x "$work/prefix/bin/voldram" ] || fail "no bin/voldram: $(find "$work/prefix")"
 [ ! -e "$work/prefix/bin/voldram-replay" ] || fail "the headless runner was installed"
-grep -qx 'Exec=voldram' "$work/prefix/share/applications/org.voldram.Voldram.desktop" || fail "the desktop entry's Exec"
+grep -qx 'Exec=voldram %f' "$work/prefix/share/applications/org.voldram.Voldram.desktop" || fail "the desktop entry's Exec"
+# A recording is of the type the desktop entry opens, by its name and by its first line.
+mkdir -p "$work/mime"
+cp -r "$work/prefix/share/mime/packages" "$work/mime/"
+update-mime-database "$work/mime" >/dev/null 2>&1 || fail "update-mime-database"
+grep -qx 'MimeType=application/x-voldram-recording;' "$work/prefix/share/applications/org.voldram.Voldram.desktop" ||
+  fail "the desktop entry's MimeType"
+grep -q '^application/x-voldram-recording:\*\.rec$' "$work/mime/globs" || fail "the recordings' glob: $(cat "$work/mime/globs")"
 start_at_title "$work/elsewhere" "$work/installed.err" "$work/prefix/bin/voldram"
 close_window
 mv "$work/prefix" "$work/moved"

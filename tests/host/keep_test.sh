@@ -118,7 +118,7 @@ kill -KILL "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 last_screen_of "$recording" "$work/f5"
 start --narrate
-wait_for "the offer in the title" 60 title_says 'F5 goes on with the last game'
+wait_for "the offer in the title" 60 title_says 'F5 goes on with the game of .*, stage 1'
 wait_for "the title said" 60 prompted
 xdotool key F5
 wait_for "the screen before the kill" 60 "$tool" shows "$window" "$work/f5/last.png"
@@ -152,14 +152,14 @@ wait_for_exit 60
 
 echo "bad input: a damaged kept file is set aside with one line, the older game goes on"
 damaged=$kept_dir/game-20990101-000000-1.rec
-printf 'format 2 Voldram %s\nscreen 123\n' "$("$voldram" --version | cut -d' ' -f2)" >"$damaged"
+printf 'format 2 Voldram %s\nfile 0123456789abcdef battle1.gif\nscreen 123\n' "$("$voldram" --version | cut -d' ' -f2)" >"$damaged"
 start --continue
 wait_for "the title" 60 test -s "$work/game.err"
 [ "$(wc -l <"$work/game.err")" -eq 1 ] || fail "not one line: $(cat "$work/game.err")"
 grep -q "^voldram: the kept game game-20990101-000000-1.rec cannot go on (it is damaged" "$work/game.err" ||
   fail "the line: $(cat "$work/game.err")"
 [ -f "$damaged.set-aside" ] && [ ! -e "$damaged" ] || fail "not set aside: $(ls "$kept_dir")"
-wait_for "the note in the title" 60 title_says 'a kept game that cannot go on is set aside'
+wait_for "the note in the title" 60 title_says 'the kept game game-20990101-000000-1.rec cannot go on'
 "$tool" close "$window"
 wait_for_exit 60
 
@@ -170,8 +170,8 @@ for how in folder disk; do
       : >"$work/a-file"
       export XDG_STATE_HOME=$work/a-file/state
     else
-      # A file size limit: writing past it fails as on a full disk.
-      trap '' XFSZ
+      # A file size limit: writing past it fails as on a full disk, and
+      # the program's own answer to it, not the shell's, keeps it going.
       ulimit -f 1
     fi
     exec "$voldram" 2>"$work/game.err"

@@ -15,31 +15,43 @@ TEST(Options, ParsesTheGnuForms) {
     std::string error;  // for OptionsOutcome::error
   } cases[] = {
       {{}, OptionsOutcome::play, {}, ""},
-      {{"--fullscreen", "--calm"}, OptionsOutcome::play, {true, true, "", "", "", "", ""}, ""},
+      {{"--fullscreen", "--calm"},
+       OptionsOutcome::play,
+       {true, true, "", "", "", "", "", false, true, false, false, ""},
+       ""},
       {{"--pictures", "some dir"},
        OptionsOutcome::play,
-       {false, false, "some dir", "", "", "", ""},
+       {false, false, "some dir", "", "", "", "", false, true, false, false, ""},
        ""},
-      {{"--pictures=a=b"}, OptionsOutcome::play, {false, false, "a=b", "", "", "", ""}, ""},
+      {{"--pictures=a=b"},
+       OptionsOutcome::play,
+       {false, false, "a=b", "", "", "", "", false, true, false, false, ""},
+       ""},
       // The next word is the argument, whatever it looks like.
       {{"--pictures", "--calm"},
        OptionsOutcome::play,
-       {false, false, "--calm", "", "", "", ""},
+       {false, false, "--calm", "", "", "", "", false, true, false, false, ""},
        ""},
       {{"--record", "r.txt", "--replay=p.txt"},
        OptionsOutcome::play,
-       {false, false, "", "r.txt", "p.txt", "", ""},
+       {false, false, "", "r.txt", "p.txt", "", "", false, true, false, false, ""},
        ""},
       {{"--pack", "winter", "--check-pictures=my pack"},
        OptionsOutcome::play,
-       {false, false, "", "", "", "winter", "my pack"},
+       {false, false, "", "", "", "winter", "my pack", false, true, false, false, ""},
        ""},
-      {{"--narrate"}, OptionsOutcome::play, {false, false, "", "", "", "", "", true}, ""},
-      {{"--no-notes"}, OptionsOutcome::play, {false, false, "", "", "", "", "", false, false}, ""},
+      {{"--narrate"},
+       OptionsOutcome::play,
+       {false, false, "", "", "", "", "", true, true, false, false, ""},
+       ""},
+      {{"--no-notes"},
+       OptionsOutcome::play,
+       {false, false, "", "", "", "", "", false, false, false, false, ""},
+       ""},
       // The later of two wins.
       {{"--pictures=a", "--pictures=b"},
        OptionsOutcome::play,
-       {false, false, "b", "", "", "", ""},
+       {false, false, "b", "", "", "", "", false, true, false, false, ""},
        ""},
       {{"--calm", "--help", "--bogus"}, OptionsOutcome::help, {}, ""},
       {{"--version"}, OptionsOutcome::version, {}, ""},
@@ -98,4 +110,29 @@ TEST(Options, UsageNamesEveryOption) {
     EXPECT_NE(text.find("F9"), std::string::npos);
     EXPECT_NE(text.find("F12"), std::string::npos);
   }
+}
+
+// --continue takes a game's number or file when one follows, and stands
+// alone before another option.
+TEST(Options, ContinueTakesAGameOrNone) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string with;
+    bool calm;
+  } cases[] = {
+      {{"--continue"}, "", false},
+      {{"--continue", "3"}, "3", false},
+      {{"--continue=game-1.rec"}, "game-1.rec", false},
+      {{"--continue", "--calm"}, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.size() > 1 ? std::string(c.args[1]) : std::string(c.args[0]));
+    const ParsedOptions parsed = parse_options(c.args);
+    ASSERT_EQ(parsed.outcome, OptionsOutcome::play);
+    EXPECT_TRUE(parsed.options.go_on);
+    EXPECT_EQ(parsed.options.go_on_with, c.with);
+    EXPECT_EQ(parsed.options.calm, c.calm);
+  }
+  EXPECT_NE(usage_text().find("--continue [N|FILE]"), std::string::npos);
+  EXPECT_NE(usage_text().find("F5"), std::string::npos);
 }

@@ -97,6 +97,9 @@ d ./usr/share/man/man6
 - ./usr/share/man/man6/voldram.6.gz
 d ./usr/share/metainfo
 - ./usr/share/metainfo/org.voldram.Voldram.metainfo.xml
+d ./usr/share/mime
+d ./usr/share/mime/packages
+- ./usr/share/mime/packages/org.voldram.Voldram.xml
 LIST
   diff "$work/expected" "$work/files" >&2 || fail "the package's files (- expected, + found)"
   local pictures
@@ -312,6 +315,9 @@ done)
 ./share/man
 ./share/man/man6
 ./share/man/man6/voldram.6.gz
+./share/mime
+./share/mime/packages
+./share/mime/packages/org.voldram.Voldram.xml
 ./share/metainfo
 ./share/metainfo/org.voldram.Voldram.metainfo.xml
 ./share/voldram

@@ -315,11 +315,26 @@ TEST_F(KeptGameTest, GoesOnFromWhereverItWasCut) {
         EXPECT_FALSE(found);  // nothing to go on with
         continue;
       }
+      if (kept_text.stage == 0) {
+        // Before the first battle it is never offered, but goes on when named.
+        EXPECT_FALSE(found);
+        OpenRefusal refusal = OpenRefusal::none;
+        std::string why;
+        found = open_game_to_go_on(file, refusal, why);
+        EXPECT_EQ(why, "");
+      }
       ASSERT_TRUE(found);
       // The player plays on with what the kept file does not hold.
       const std::size_t from = found->events.size();
-      GoingOn going{std::move(found->events), found->stream, false,
-                    [](const std::string& what) { ADD_FAILURE() << what; }, kept_game_began(file)};
+      GoingOn going{std::move(found->events),
+                    found->stream,
+                    false,
+                    [](const std::string& what) {
+                      ADD_FAILURE() << what;
+                      return what;
+                    },
+                    std::nullopt,
+                    kept_game_began(file)};
       const Played run = play(file, all, from, [&going](KeptGame& k, Player&) { k.go_on(going); });
       EXPECT_EQ(run.status, 0);
       if (from < all.size()) {
@@ -399,7 +414,11 @@ TEST_F(KeptGameTest, AKeptGameOfOtherPicturesGivesANewGame) {
   std::ofstream(old_file, std::ios::binary) << kept;
   std::vector<std::string> told;
   GoingOn going{parsed(kept), std::fopen(old_file.string().c_str(), "ab"), false,
-                [&told](const std::string& what) { told.push_back(what); }};
+                [&told](const std::string& what) {
+                  told.push_back(what);
+                  return what;
+                },
+                std::nullopt};
   const fs::path file = scratch.path / "new.rec";
   const Played run =
       play(file, parsed(text), 0, [&going](KeptGame& k, Player&) { k.go_on(going); });

@@ -116,7 +116,7 @@ rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/voldram/settings.ini
 start_game "$pictures"
 # The title may already carry the warning too, on a slow machine.
 case "$(xdotool getwindowname "$window")" in
-  Voldram | "Voldram - Flashing ahead"*) ;;
+  Voldram | "Voldram - flashing ahead"*) ;;
   *) fail "the window's title: $(xdotool getwindowname "$window")" ;;
 esac
 wait_for "the title screen, the 0x1A byte read as it is" 120 shows title
@@ -341,6 +341,44 @@ status=0
 [ "$status" -eq 0 ] || fail "the continued game's replay: status $status: $(cat "$work/kept.err")"
 (cd "$pictures" && "$wine" "$unpacked/voldram.exe" --games) >"$work/games" 2>&1 || true
 grep -q "stage 1, break" "$work/games" || fail "--games: $(cat "$work/games")"
+
+echo "game: a game into its first battle, killed; a stray start closed; F5 goes on with the battle"
+before_file=$(kept_file)
+newest_is_not() { [ "$(kept_file)" != "$1" ]; }
+start_game "$pictures"
+xdotool key a
+wait_for "the new kept file" 120 newest_is_not "$before_file"
+recording=$(kept_file)
+wait_for "the first map's wait" 120 waiting_after 0
+for key in a 5 Return; do
+  before=$(screens)
+  xdotool key "$key"
+  [ "$key" = 5 ] || wait_for "the wait after $key" 120 waiting_after "$before"
+done
+status=0
+(cd "$pictures" && "$replay" --script "$recording" --snapshots "$work/battle" >/dev/null \
+  2>"$work/kept.err") || status=$?
+[ "$status" -eq 3 ] || fail "the battle's headless replay: status $status: $(cat "$work/kept.err")"
+wait_for "the battle's last screen" 60 "$tool" shows "$window" "$work/battle/last.png"
+kill -KILL "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+battle=$recording
+start_game "$pictures"
+wait_for "the offer in the title" 120 sh -c "xdotool getwindowname $window | grep -q 'F5 goes on with the game of .*, stage 1'"
+xdotool key space
+wait_for "the stray start's file" 120 newest_is_not "$battle"
+stray=$(kept_file)
+"$tool" close "$window"
+wait_for_exit 60
+[ ! -e "$stray" ] || fail "the stray start left its file: $(ls "$kept_dir")"
+start_game "$pictures"
+wait_for "the offer again" 120 sh -c "xdotool getwindowname $window | grep -q 'F5 goes on with the game of .*, stage 1'"
+xdotool key F5
+wait_for "the battle's screen after F5" 120 "$tool" shows "$window" "$work/battle/last.png"
+"$tool" close "$window"
+wait_for_exit 60
+[ "$(kept_file)" = "$battle" ] || fail "the battle's file: $(ls "$kept_dir")"
 
 echo "game: $random_seconds s of random keys from the whole key table"
 # xdotool's names for every key the key table knows, alone and with Shift,

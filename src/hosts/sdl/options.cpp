@@ -28,6 +28,8 @@ struct OptionRow {
   Kind kind;
   std::string_view argument;  // empty for a switch
   std::string_view help;
+  bool optional = false;  // the argument may be left out (never given as the next word
+                          // when that word is an option)
 };
 
 constexpr std::array option_table{
@@ -45,8 +47,9 @@ constexpr std::array option_table{
               "no notes over the picture, for recording videos (the title still says them)"},
     OptionRow{"--record", Kind::record, "FILE", "write the game as it is played to FILE"},
     OptionRow{"--replay", Kind::replay, "FILE", "play the recording FILE back in the window"},
-    OptionRow{"--continue", Kind::go_on, "", "go on with the last game kept, where it stopped"},
-    OptionRow{"--games", Kind::games, "", "list the games kept, and exit"},
+    OptionRow{"--continue", Kind::go_on, "[N|FILE]",
+              "go on with the last kept game, game N of --games, or FILE", true},
+    OptionRow{"--games", Kind::games, "", "list the games kept, numbered, and exit"},
 };
 
 ParsedOptions failure(std::string line) {
@@ -72,7 +75,13 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       return failure("voldram: unknown option '" + std::string(word) + "'");
     }
     std::string value;
-    if (row->argument.empty()) {
+    if (row->optional) {
+      if (equals != std::string_view::npos) {
+        value = std::string(word.substr(equals + 1));
+      } else if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+        value = std::string(args[++i]);
+      }
+    } else if (row->argument.empty()) {
       if (equals != std::string_view::npos) {
         return failure("voldram: option '" + std::string(name) + "' takes no argument");
       }
@@ -81,7 +90,7 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
     } else if (i + 1 < args.size()) {
       value = std::string(args[++i]);
     }
-    if (!row->argument.empty() && value.empty()) {
+    if (!row->argument.empty() && !row->optional && value.empty()) {
       return failure("voldram: option '" + std::string(name) + "' needs an argument " +
                      std::string(row->argument));
     }
@@ -97,7 +106,10 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
       case Kind::check: parsed.options.check = value; break;
       case Kind::record: parsed.options.record = value; break;
       case Kind::replay: parsed.options.replay = value; break;
-      case Kind::go_on: parsed.options.go_on = true; break;
+      case Kind::go_on:
+        parsed.options.go_on = true;
+        parsed.options.go_on_with = value;
+        break;
       case Kind::games: parsed.options.games = true; break;
     }
   }
@@ -126,7 +138,8 @@ std::string usage_text(UsageLayout layout) {
   }
   text +=
       "\nIn the window: F9 reduced flashing on and off, F11 or Alt+Enter full screen,\n"
-      "F12 a screenshot into the pictures folder, F2 the narration's screen again.\n";
+      "F12 a screenshot into the pictures folder, F2 the narration's screen again,\n"
+      "F5 the kept game offered at the title (again: the next), or take over a replay.\n";
   return text;
 }
 

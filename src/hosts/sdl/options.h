@@ -20,6 +20,7 @@ struct Options {
   bool notes = true;        // notes over the picture (--no-notes: the title alone)
   bool go_on = false;       // --continue: the last kept game that has not ended
   bool games = false;       // list the kept games
+  std::string go_on_with;   // --continue N or FILE: that kept game; empty: the last
 };
 
 enum class OptionsOutcome { play, help, version, error };

@@ -129,27 +129,122 @@ void tell_where_narration_goes() {
                                      std::string(narration_advice()));
 }
 
-// --games: the kept games, newest first, one a line.
+// --games: the kept games, newest first, numbered, one a line; then the
+// files set aside.
 int list_games() {
   const fs::path folder = kept_games_folder();
   const std::vector<recording::KeptEntry> games = recording::list_kept_games(folder);
+  const std::vector<fs::path> aside = recording::set_aside_files(folder);
   std::string text;
-  for (const recording::KeptEntry& game : games) text += recording::kept_game_line(game) + "\n";
-  if (games.empty()) text = "no games kept in " + utf8_of(folder) + "\n";
+  bool going = false;
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    text += recording::kept_game_line(games[i], i + 1) + "\n";
+    going = going || (!games[i].text.ended && games[i].unreadable.empty());
+  }
+  if (going) text += "voldram --continue N goes on with game N where it stopped.\n";
+  if (!aside.empty()) {
+    text +=
+        "Set aside, as they could not go on (rename one back to its name without\n"
+        ".set-aside to try it again):\n";
+    for (const fs::path& file : aside) text += "  " + utf8_of(file) + "\n";
+  }
+  if (games.empty() && aside.empty()) text = "no games kept in " + utf8_of(folder) + "\n";
   show_program_text(text, false);
   return 0;
 }
 
-// Every game played is kept in the player's folder, the newest 20; the
-// last that has not ended goes on at once (--continue) or is offered at
-// the title. Lines about kept files set aside go to standard error.
-void start_keeping(WindowStart& start, bool go_on) {
+// A kept game opened to go on, with the line it needs when it does not
+// play again here after all.
+std::optional<recording::GoingOn> open_kept(const recording::KeptChoice& choice, std::string& why) {
+  recording::OpenRefusal refusal = recording::OpenRefusal::none;
+  std::optional<recording::FoundGame> found =
+      recording::open_game_to_go_on(choice.file, refusal, why);
+  if (!found) {
+    if (refusal == recording::OpenRefusal::damaged)
+      std::fprintf(stderr, "voldram: %s\n", why.c_str());
+    return std::nullopt;
+  }
+  recording::GoingOn game;
+  game.events = std::move(found->events);
+  game.file = found->stream;
+  game.calm = found->calm;
+  game.with = choice.with;
+  game.began = recording::kept_game_began(found->file);
+  const fs::path file = found->file;
+  game.refused = [file](const std::string& what) {
+    const fs::path moved = recording::set_aside(file);
+    std::string line =
+        recording::set_aside_line(file, moved, "it does not play again here: " + what) +
+        "; a new game begins";
+    std::fprintf(stderr, "voldram: %s\n", line.c_str());
+    return line;
+  };
+  return game;
+}
+
+bool is_number(std::string_view word) {
+  return !word.empty() && word.size() < 6 &&
+         std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// --continue N or FILE: that kept game, or why not (a usage error's line).
+std::optional<recording::KeptChoice> chosen_game(const fs::path& folder, const std::string& which,
+                                                 const recording::PicturesPlayed& here,
+                                                 std::string& error) {
+  recording::KeptEntry entry;
+  std::size_t number = 0;
+  if (is_number(which)) {
+    const std::vector<recording::KeptEntry> games = recording::list_kept_games(folder);
+    number = static_cast<std::size_t>(std::stoi(which));
+    if (number == 0 || number > games.size()) {
+      error = "voldram: --continue " + which + ": no kept game " + which +
+              " (voldram --games lists them)";
+      return std::nullopt;
+    }
+    entry = games[number - 1];
+  } else {
+    std::error_code ec;
+    if (!fs::is_regular_file(path_from_utf8(which), ec)) {
+      error = "voldram: --continue: no kept game " + which;
+      return std::nullopt;
+    }
+    entry = recording::read_kept_entry(path_from_utf8(which));
+  }
+  std::vector<std::string> lines;
+  bool held = false;
+  std::optional<recording::KeptChoice> choice =
+      recording::examine_kept_game(entry, number, here, lines, held);
+  const std::string named = "voldram: --continue " + which + ": ";
+  if (!choice) {
+    if (!lines.empty()) {
+      error = named + lines.front();
+    } else if (entry.text.ended) {
+      error = named + "that game has ended (" + entry.text.outcome + ")";
+    } else {
+      error = named + "that game never reached a battle: there is nothing to go on with";
+    }
+  } else if (!choice->needs.empty()) {
+    error = named + recording::choice_name(*choice) + " cannot go on here: " + choice->needs;
+    choice.reset();
+  }
+  return choice;
+}
+
+// Every game played is kept in the player's folder, the newest 20 that
+// reached a battle; the last of those that has not ended goes on at once
+// (--continue) or is offered at the title, and F5 steps through the rest.
+// Lines about kept files set aside or left go to standard error. A usage
+// error's status, or nothing.
+std::optional<int> start_keeping(WindowStart& start, const Options& options) {
   const fs::path folder = kept_games_folder();
   const std::string where = folder.empty() ? std::string("no folder for it is known")
                                            : "cannot write in " + utf8_of(folder);
   start.kept.not_kept = "this game is not being kept: " + where;
-  if (start.recording.record || folder.empty()) return;
-  start.kept.create = [folder]() -> std::FILE* {
+  std::error_code ec;
+  start.kept.here = {utf8_of(fs::current_path(ec)), start.pack};
+  if (start.recording.record || folder.empty()) return std::nullopt;
+  auto made = std::make_shared<fs::path>();
+  start.kept.create = [folder, made]() -> std::FILE* {
     std::error_code ec;
     fs::create_directories(folder, ec);
     const std::string name =
@@ -159,42 +254,78 @@ void start_keeping(WindowStart& start, bool go_on) {
       std::fclose(file);
       file = nullptr;
     }
-    if (file) recording::prune_kept_games(folder, recording::kept_games_limit);
+    if (!file) return nullptr;
+    *made = folder / name;
+    recording::prune_kept_games(folder, recording::kept_games_limit);
     return file;
   };
-  if (start.recording.replay) return;
-  std::vector<std::string> refused;
-  std::optional<recording::FoundGame> found = recording::find_game_to_go_on(folder, refused);
-  for (const std::string& line : refused) std::fprintf(stderr, "voldram: %s\n", line.c_str());
-  if (!refused.empty() && start.first_note.empty()) start.first_note = set_aside_note;
-  if (!found) {
-    if (go_on) std::fprintf(stderr, "voldram: no game to continue: a new game begins\n");
-    return;
-  }
-  recording::GoingOn game;
-  game.events = std::move(found->events);
-  game.file = found->stream;
-  game.calm = found->calm;
-  game.began = recording::kept_game_began(found->file);
-  const fs::path file = found->file;
-  game.refused = [file](const std::string& what) {
-    const fs::path moved = recording::set_aside(file);
-    std::fprintf(stderr, "voldram: %s\n",
-                 (recording::set_aside_line(file, moved, "it does not play again here: " + what) +
-                  "; a new game begins")
-                     .c_str());
+  start.kept.forget = [made] {
+    std::error_code ec;
+    if (!made->empty()) fs::remove(*made, ec);
   };
-  if (go_on) {
-    start.calm = game.calm;
+  start.kept.open = open_kept;
+  if (start.recording.replay) return std::nullopt;
+  if (options.go_on && !options.go_on_with.empty()) {
+    std::string error;
+    const std::optional<recording::KeptChoice> choice =
+        chosen_game(folder, options.go_on_with, start.kept.here, error);
+    std::string why;
+    std::optional<recording::GoingOn> game;
+    if (choice) game = open_kept(*choice, why);
+    if (choice && !game) error = "voldram: --continue " + options.go_on_with + ": " + why;
+    if (!game) {
+      // Not a usage error: the player named a game that cannot go on here.
+      show_program_text(error + "\n", true);
+      return usage_status;
+    }
+    start.calm = game->calm;
     start.kept.go_on = std::move(game);
-  } else {
-    start.kept.offer = std::move(game);
+    return std::nullopt;
   }
+  recording::KeptSurvey survey = recording::survey_kept_games(folder, start.kept.here);
+  for (const std::string& line : survey.lines) std::fprintf(stderr, "voldram: %s\n", line.c_str());
+  if (!survey.lines.empty()) start.kept.note = survey.lines.front();
+  // The newest game that needs other pictures, when it would have been offered.
+  const recording::KeptChoice* needing = nullptr;
+  for (const recording::KeptChoice& game : survey.games) {
+    if (game.needs.empty()) {
+      start.kept.offers.push_back(game);
+    } else if (start.kept.offers.empty() && !needing) {
+      needing = &game;
+    }
+  }
+  if (needing) {
+    const std::string line =
+        recording::choice_name(*needing) + " cannot go on here: " + needing->needs;
+    std::fprintf(stderr, "voldram: %s\n", line.c_str());
+    start.kept.note = line;
+  }
+  if (!options.go_on) return std::nullopt;
+  while (!start.kept.offers.empty()) {
+    std::string why;
+    std::optional<recording::GoingOn> game = open_kept(start.kept.offers.front(), why);
+    const recording::KeptChoice choice = start.kept.offers.front();
+    start.kept.offers.erase(start.kept.offers.begin());
+    if (game) {
+      start.calm = game->calm;
+      start.kept.go_on = std::move(game);
+      return std::nullopt;
+    }
+    std::fprintf(stderr, "voldram: %s cannot go on: %s\n", recording::choice_name(choice).c_str(),
+                 why.c_str());
+  }
+  if (!needing) {
+    std::fprintf(stderr, "voldram: %s: a new game begins\n",
+                 survey.held > 0 ? "the last game is being played in another window"
+                                 : "no game to continue");
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  let_large_writes_fail();
   const std::vector<std::string_view> args =
       with_dropped_file(std::vector<std::string_view>(argv + 1, argv + argc));
   const ParsedOptions parsed = parse_options(args);
@@ -221,7 +352,7 @@ int main(int argc, char** argv) {
     const fs::path folder = path_from_utf8(options.pack);
     if (!fs::is_directory(folder, ec))
       return usage_error("voldram: --pack: no folder " + options.pack);
-    pack = utf8_of(fs::absolute(folder, ec));
+    pack = utf8_of(fs::weakly_canonical(fs::absolute(folder, ec), ec));
   }
   // Read or made before the window opens, so that a bad file says so at once.
   auto recording = open_recording(options.record, options.replay);
@@ -252,12 +383,12 @@ int main(int argc, char** argv) {
   start.recording = std::move(*recording);
   start.narrate = options.narrate;
   start.notes = options.notes;
+  start.pack = pack;
   start.picture_folders = pack.empty() ? folder : pack + " nor in " + folder;
   start_with_settings(start, options.calm);
-  start_keeping(start, options.go_on);
+  if (const std::optional<int> status = start_keeping(start, options)) return *status;
   run_window_host(
-      [&looked, &pack](platform::Machine& m) {
-        m.pack_folder = pack;
+      [&looked](platform::Machine& m) {
         // Said once the window is there: with no display, that is all there is to say.
         if (!looked.empty()) {
           m.host.report(looked);

@@ -61,6 +61,10 @@ std::filesystem::path kept_games_folder();
 // This process's id, which tells two games at once apart.
 long process_id();
 
+// A write past the process's file size limit fails as on a full disk (the
+// game goes on, not kept) instead of ending the process (SIGXFSZ on POSIX).
+void let_large_writes_fail();
+
 // True when standard error leads to a terminal or console that the player
 // sees, or to a file or pipe that whoever started the program reads.
 bool stderr_is_terminal();

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,6 +64,8 @@ std::filesystem::path kept_games_folder() {
 }
 
 long process_id() { return static_cast<long>(getpid()); }
+
+void let_large_writes_fail() { std::signal(SIGXFSZ, SIG_IGN); }
 
 // A program started from a desktop menu has its standard error in a log, or
 // nowhere: only a terminal is seen.

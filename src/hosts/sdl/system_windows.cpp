@@ -82,6 +82,9 @@ std::filesystem::path kept_games_folder() {
 
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
 
+// Windows has no file size limit of a process's: a full disk fails the write.
+void let_large_writes_fail() {}
+
 // A GUI program started by double-click has no standard error at all; one
 // started from a command line that catches its output has a file or a pipe,
 // or a console. A character device that is no console is NUL, read by nobody.

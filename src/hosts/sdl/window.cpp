@@ -55,7 +55,12 @@ struct Window {
   TitleNote title_note;      // where F12's screenshot went, for a few seconds
   Notes notes;               // the same over the picture
   bool noted_start = false;  // the first showing's note has been shown
+  bool narrate = false;      // the kept games' notes are said on standard output too
 };
+
+// As long as a note stands while what it says holds (the offer, until the
+// player plays on): ended by the window, not by its time.
+constexpr auto standing = std::chrono::hours(24 * 365);
 
 [[noreturn]] void cannot_open(const char* reason) {
   report_start_failure(std::string("voldram: cannot open a window: ") + reason);
@@ -190,6 +195,20 @@ void tell(Window& w, std::string_view text, Clock::duration length = title_note_
   show_note(w.notes, text, now, length);
 }
 
+// A note of the kept games': in the title and over the picture, and to a
+// listener (--narrate): at once when `said`, else the host says it with the
+// first screen.
+void tell_kept(Window& w, std::string_view text, bool said = true) {
+  const auto now = Clock::now();
+  show_title_note(w.title_note, w.window, text, now, warning_note_length);
+  show_note(w.notes, text, now, warning_note_length);
+  if (w.narrate && said) {
+    const std::string line = std::string(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+  }
+}
+
 // The notes as the window first shows: a held one until a key, else the
 // first note, else the start's note, else reduced flashing when it is on.
 void first_notes(Window& w, const WindowStart& start, bool calm) {
@@ -249,8 +268,9 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   SdlHost host(gate, beeper);
   // Every game goes through the keeper: kept as it is played, gone on
   // with, watched or taken over.
-  recording::KeptGame kept(host, start.kept.create, recording_heading(start.calm));
+  recording::KeptGame kept(host, start.kept.create, recording_heading(start.calm), start.kept.here);
   kept.set_failure_line(start.kept.not_kept);
+  kept.set_forget(start.kept.forget);
   if (start.recording.record) kept.record_to(start.recording.record);
   if (start.recording.replay) {
     kept.watch(*start.recording.replay);
@@ -258,13 +278,18 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     kept.go_on(*start.kept.go_on);
   }
   recording::Playback* const playback = kept.viewer();
-  bool watching = playback != nullptr;                         // the viewer has the keys
-  std::optional<recording::GoingOn> offer = start.kept.offer;  // until the player's first key
+  bool watching = playback != nullptr;  // the viewer has the keys
+  // The kept games offered, until the player plays on; F5 goes on with
+  // `offered` and steps to the next.
+  std::vector<recording::KeptChoice> offers = start.kept.offers;
+  std::size_t offered = 0;
   bool told_not_kept = false;
   bool told_refused = false;
   auto machine = std::make_unique<Machine>(kept);
   machine->calm = start.calm;
+  machine->pack_folder = start.pack;
   w.notes.enabled = start.notes;
+  w.narrate = start.narrate;
   // F9, in play and in a replay alike: the viewer's setting.
   const auto switch_calm = [&machine, &w, &start] {
     const bool calm = !machine->calm;
@@ -274,9 +299,12 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   };
   // The key that ends a held note is the player's answer to it, not the game's.
   const PressSink dropped = [](const KeyPress&) {};
-  const auto answer_held_note = [&w, &start] {
+  std::string offer_note;  // the offer's note while it stands
+  const auto answer_held_note = [&w, &start, &offer_note] {
     if (!dismiss_held_note(w.notes)) return false;
     if (start.held_note_seen) start.held_note_seen();
+    // Under the warning the offer still stands.
+    if (!offer_note.empty()) show_note(w.notes, offer_note, Clock::now(), standing);
     return true;
   };
   const auto ends_held_note = [&w, &answer_held_note](const SDL_Keysym& key) {
@@ -300,18 +328,75 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
   const PressSink game_sink([&kept](const KeyPress& p) { kept.hold(p); });
   // The offer is named in the title and over the picture, where a full
   // screen has no title; it stands until the player plays on in this game.
-  if (offer) {
-    set_window_title(w.title_note, w.window, "Voldram - " + std::string(continue_key_note));
-  }
-  const auto end_offer = [&offer, &w] {
-    offer.reset();
-    set_window_title(w.title_note, w.window, "Voldram");
-    if (w.notes.text == continue_key_note) show_note(w.notes, "", Clock::now(), {});
+  // `now`: said to a listener at once (else with the first screen). What
+  // the kept games need said as the window shows stands in the note before
+  // the offer (`before`), so that a full screen shows both.
+  const auto say_offer = [&w, &offer_note](const std::string& text, bool now,
+                                           const std::string& before = {}) {
+    offer_note = before.empty() ? text : before + ". " + text;
+    set_window_title(w.title_note, w.window, "Voldram - " + text);
+    if (!before.empty()) {
+      show_title_note(w.title_note, w.window, before, Clock::now(), warning_note_length);
+    }
+    if (!w.notes.held) show_note(w.notes, offer_note, Clock::now(), standing);
+    if (w.narrate && now) {
+      const std::string line = text + "\n";
+      std::fwrite(line.data(), 1, line.size(), stdout);
+      std::fflush(stdout);
+    }
   };
-  const auto drop_offer = [&offer, &end_offer] {
-    if (!offer) return;
-    std::fclose(offer->file);
-    end_offer();
+  const auto offer_text = [&offers, &offered](bool again) {
+    return std::string(again ? "F5 again: " : "F5 goes on with ") +
+           recording::choice_name(offers[offered]);
+  };
+  const auto end_offer = [&offers, &w, &offer_note] {
+    offers.clear();
+    set_window_title(w.title_note, w.window, "Voldram");
+    if (!offer_note.empty() && w.notes.text == offer_note) show_note(w.notes, "", Clock::now(), {});
+    offer_note.clear();
+  };
+  const auto drop_offer = [&offers, &end_offer] {
+    if (!offers.empty()) end_offer();
+  };
+  // F5 at the title, or at the wait a kept game went on into: that game,
+  // and the next offered after it.
+  const auto go_on_offered = [&]() {
+    while (!offers.empty() && kept.may_go_on()) {
+      const recording::KeptChoice choice = offers[offered];
+      std::string why;
+      std::optional<recording::GoingOn> game = start.kept.open(choice, why);
+      if (!game) {
+        // Taken by another window meanwhile, or gone: said, and not offered again.
+        offers.erase(offers.begin() + static_cast<std::ptrdiff_t>(offered));
+        if (offered >= offers.size()) offered = 0;
+        tell_kept(w, recording::choice_name(choice) + " cannot go on: " + why);
+        if (offers.empty()) end_offer();
+        continue;
+      }
+      std::FILE* file = game->file;
+      if (!kept.ask_go_on(std::move(*game))) {
+        std::fclose(file);  // not now: the game is not at a wait the player has left alone
+        return;
+      }
+      if (offers.size() == 1) {
+        end_offer();
+        return;
+      }
+      offered = (offered + 1) % offers.size();
+      say_offer(offer_text(true), true);
+      return;
+    }
+  };
+  if (!offers.empty()) set_window_title(w.title_note, w.window, "Voldram - " + offer_text(false));
+  if (start.narrate) {
+    // What the kept games need said, and the offer, after the title's screen.
+    if (!start.kept.note.empty()) host.narrate_note(start.kept.note);
+    if (!offers.empty()) host.narrate_note(offer_text(false));
+  }
+  // The window closed: a game left before its first battle leaves no file.
+  const auto leave = [&kept, &start, &gate, &beeper] [[noreturn]] {
+    if (kept.empty_game() && start.kept.forget) start.kept.forget();
+    end_process(gate, beeper, 0);
   };
   Gamepads pads;
   const PressSink sink = noted_by_pads(pads, game_sink);
@@ -341,9 +426,9 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     bool keys = false;
     while (got) {
       switch (e.type) {
-        case SDL_QUIT: end_process(gate, beeper, 0);
+        case SDL_QUIT: leave();
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_process(gate, beeper, 0);
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) leave();
           if (w.shown) fit_frame(w);
           w.stale = redraws_after_change;
           break;
@@ -375,9 +460,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
               // A key of the game's: this game is played, the offer is over.
               if (!answered) drop_offer();
               break;
-            case WindowKey::play_on:
-              if (offer && kept.ask_go_on(*offer)) end_offer();
-              break;
+            case WindowKey::play_on: go_on_offered(); break;
             case WindowKey::toggle_fullscreen: toggle_fullscreen(w); break;
             case WindowKey::toggle_calm: switch_calm(); break;
             case WindowKey::repeat_narration: host.repeat_narration(); break;
@@ -423,8 +506,11 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
                 w.stale = redraws_after_change;
                 if (!w.noted_start) {
                   first_notes(w, start, machine->calm);
-                  if (offer)
-                    show_note(w.notes, continue_key_note, Clock::now(), warning_note_length);
+                  if (!offers.empty()) {
+                    say_offer(offer_text(false), false, start.kept.note);
+                  } else if (!start.kept.note.empty()) {
+                    tell_kept(w, start.kept.note, false);
+                  }
                 }
                 w.noted_start = true;
                 break;
@@ -462,11 +548,14 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     expire_title_note(w.title_note, w.window, now);
     if (!told_refused && kept.refused_game()) {
       told_refused = true;
-      show_title_note(w.title_note, w.window, astray_note, now);
+      const std::string line = kept.refused_line();
+      tell_kept(w, line.empty() ? std::string(astray_note) : line);
     }
     if (!told_not_kept && kept.not_kept()) {
       told_not_kept = true;
-      show_title_note(w.title_note, w.window, not_kept_note, now);
+      tell_kept(w, kept.not_kept_line());
+      // The title keeps saying it for as long as it holds: the rest of the game.
+      set_window_title(w.title_note, w.window, "Voldram - " + std::string(not_kept_note));
     }
     if (now < next_look) {
       // Woken early by an event: look again at the planned time, or soon

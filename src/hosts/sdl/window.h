@@ -6,9 +6,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hosts/sdl/recording_files.h"
 #include "recording/keeper.h"
+#include "recording/kept_games.h"
 
 namespace platform {
 struct Machine;
@@ -28,14 +30,23 @@ struct WindowHooks {
 // The game kept as it is played (see recording/keeper.h).
 struct KeptStart {
   std::function<std::FILE*()> create;       // a new game's file, at its first key; null: none
+  std::function<void()> forget;             // removes the file `create` made last
   std::string not_kept;                     // the line when it cannot be made or written
+  recording::PicturesPlayed here;           // what this run plays with
   std::optional<recording::GoingOn> go_on;  // --continue: this game, at once
-  std::optional<recording::GoingOn> offer;  // offered at the title, for F5
+  // Offered at the title, newest first: F5 goes on with the first, and
+  // again, before the player plays on, with the next.
+  std::vector<recording::KeptChoice> offers;
+  // Opens an offered game to go on; nothing, with why, when it cannot.
+  std::function<std::optional<recording::GoingOn>(const recording::KeptChoice&, std::string& why)>
+      open;
+  std::string note;  // what the kept games need said as the window shows; empty: nothing
 };
 
 // How the window starts.
 struct WindowStart {
   bool fullscreen = false;
+  std::string pack;                         // the pack's folder, absolute; empty: none
   Recording recording;                      // --record or --replay
   bool calm = false;                        // reduced flashing as the game starts
   bool narrate = false;                     // each new line of the narration on standard output

@@ -14,13 +14,10 @@ inline constexpr auto title_note_length = std::chrono::seconds(4);
 // The first start's flashing warning stays longer.
 inline constexpr auto warning_note_length = std::chrono::seconds(12);
 
-// The window's own key that plays on: at the title, the last game kept
-// where it stopped; in a replay, from the turn on show.
-inline constexpr std::string_view continue_key_note = "F5 goes on with the last game";
+// The window's own key that plays on in a replay, from the turn on show
+// (at the title it names the kept game it goes on with).
 inline constexpr std::string_view take_over_key_note = "F5 takes over";
-// Said when a kept game cannot go on (standard error says why): found so
-// as the program starts, or as it plays again.
-inline constexpr std::string_view set_aside_note = "a kept game that cannot go on is set aside";
+// Said when a kept game cannot go on as it plays again, where no line says why.
 inline constexpr std::string_view astray_note = "the last game cannot go on: a new game begins";
 // Said once when this game's recording cannot be kept.
 inline constexpr std::string_view not_kept_note = "this game is not being kept";
