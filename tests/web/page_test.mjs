@@ -474,7 +474,10 @@ test('the flashing warning stays until OK or the switch puts it away', async () 
       await page.goto(url, { waitUntil: 'load' });
       await settled(page);
       const first = await warned(page);
-      if (!/flashes the whole screen.*Reduce flashing/s.test(first)) fail(`the first visit's warning: '${first}'`);
+      if (!/flashes the whole screen.*Reduce flashing.*Keys still play the game/s.test(first)) fail(`the first visit's warning: '${first}'`);
+      // An alert: a screen reader says it as it shows, apart from the game's narration.
+      const role = await page.evaluate(() => document.getElementById('flashing-warning').getAttribute('role'));
+      if (role !== 'alert') fail(`the warning is not said as it shows: role ${role}`);
       if (await focusedId(page) !== 'screen') fail(`the warning took the keyboard's focus to '${await focusedId(page)}'`);
       // Shown but not dismissed: there again at the next visit.
       await page.reload({ waitUntil: 'load' });

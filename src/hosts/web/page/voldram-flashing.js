@@ -1,7 +1,7 @@
-// The flashing warning, over the screen until the player has taken it in:
-// the final stage flashes, and the "Reduce flashing" switch calms it. Only
-// OK, or the switch turned on, puts it away for good; a reload before that
-// shows it again.
+// The flashing warning, over the screen (and said, as an alert) until the
+// player has taken it in: the final stage flashes, and the "Reduce flashing"
+// switch calms it. Only OK, or the switch turned on, puts it away for good;
+// a reload before that shows it again.
 'use strict';
 
 (function () {
