@@ -14,29 +14,12 @@ tool=$(realpath "$3")
 pictures=$(realpath "$4")
 night=$(realpath "$5")
 source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/kept_session.sh"
 window_state() { xdotool getwindowname "$window" 2>&1; echo "note: $("$tool" note "$window" | paste -sd'|')"; }
 
 need_pictures "$pictures"
 [ -f "$night/battle1.gif" ] || fail "no night pack in $night"
 cd "$pictures"
-kept_dir=$XDG_STATE_HOME/voldram
-kept() { { ls -t "$kept_dir"/game-*.rec 2>/dev/null || true; } | head -n 1; }
-kept_count() { { ls "$kept_dir"/game-*.rec 2>/dev/null || true; } | wc -l; }
-kept_more() { [ "$(kept_count)" -gt "$1" ]; }
-count() { grep -c "^$1" "$recording" || true; }
-waiting() {
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work"/game.err)"
-  [ "$(count screen)" -gt "$1" ] && tail -n 1 "$recording" | grep -q '^screen '
-}
-keys() {
-  local key screens
-  for key in "$@"; do
-    screens=$(count screen)
-    xdotool key "$key"
-    wait_for "the game to wait again after $key" 120 waiting "$screens"
-  done
-}
-title_says() { xdotool getwindowname "$window" | grep -q -- "$1"; }
 squashed() { tr -d ' \n'; }
 note_has() { "$tool" note "$window" | squashed | grep -qF -- "$(printf '%s' "$1" | squashed)"; }
 start() { # ARGS...: the game started, its window found

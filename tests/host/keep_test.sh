@@ -13,31 +13,13 @@ replay=$(realpath "$2")
 tool=$(realpath "$3")
 pictures=$(realpath "$4")
 source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/kept_session.sh"
 window_state() { xdotool getwindowname "$window" 2>&1; }
 
 need_pictures "$pictures"
 cd "$pictures"
-kept_dir=$XDG_STATE_HOME/voldram
-kept() { ls -t "$kept_dir"/game-*.rec 2>/dev/null | head -n 1; }
 has_kept() { [ -n "$(kept)" ]; }
-kept_count() { ls "$kept_dir"/game-*.rec 2>/dev/null | wc -l; }
-kept_more() { [ "$(kept_count)" -gt "$1" ]; }
-count() { grep -c "^$1" "$recording" || true; }
-# The game waits for a key, a new wait since `screens` of them.
-waiting() {
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work"/game.err)"
-  [ "$(count screen)" -gt "$1" ] && tail -n 1 "$recording" | grep -q '^screen '
-}
-keys() {
-  local key screens
-  for key in "$@"; do
-    screens=$(count screen)
-    xdotool key "$key"
-    wait_for "the game to wait again after $key" 120 waiting "$screens"
-  done
-}
 stage() { local c; for c in "$@"; do keys "$c" Return; done; }
-title_says() { xdotool getwindowname "$window" | grep -q -- "$1"; }
 start() { # ARGS...: the game started, its window found
   "$voldram" "$@" >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!

@@ -271,3 +271,27 @@ export function firstDifference(a, b) {
   }
   return null;
 }
+
+// Runs the named tests one after another (VOLDRAM_PAGE_TESTS=REGEX only those
+// whose names match), then `cleanUp`, and ends the process with their count.
+export async function runTests(tests, what, cleanUp) {
+  const only = process.env.VOLDRAM_PAGE_TESTS ? new RegExp(process.env.VOLDRAM_PAGE_TESTS) : null;
+  const chosen = tests.filter((t) => !only || only.test(t.name));
+  let failed = 0;
+  try {
+    for (const t of chosen) {
+      const started = Date.now();
+      try {
+        await t.body();
+        console.log(`ok   ${t.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+      } catch (e) {
+        failed += 1;
+        console.log(`FAIL ${t.name}\n     ${e.stack || e}`);
+      }
+    }
+  } finally {
+    await cleanUp();
+  }
+  console.log(failed ? `${failed} of ${chosen.length} ${what} failed` : `all ${chosen.length} ${what} passed`);
+  process.exit(failed ? 1 : 0);
+}

@@ -13,7 +13,8 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:f
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
-  canvasPixels, firstDifference, launch, openPage, replaySnapshots, serve, settled, state,
+  canvasPixels, firstDifference, launch, openPage, replaySnapshots, runTests, serve, settled,
+  state,
 } from './harness.mjs';
 
 const [site, replay, pack] = process.argv.slice(2).map((p) => resolve(p));
@@ -537,23 +538,7 @@ test('with 2,000 bytes of storage the game plays on, the bar says it is not kept
   }
 });
 
-const only = process.env.VOLDRAM_PAGE_TESTS ? new RegExp(process.env.VOLDRAM_PAGE_TESTS) : null;
-const chosen = tests.filter((t) => !only || only.test(t.name));
-let failed = 0;
-try {
-  for (const t of chosen) {
-    const started = Date.now();
-    try {
-      await t.body();
-      console.log(`ok   ${t.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-    } catch (e) {
-      failed += 1;
-      console.log(`FAIL ${t.name}\n     ${e.stack || e}`);
-    }
-  }
-} finally {
+await runTests(tests, 'kept-game page tests', async () => {
   await server.close();
   rmSync(scratch, { recursive: true, force: true });
-}
-console.log(failed ? `${failed} of ${chosen.length} kept-game page tests failed` : `all ${chosen.length} kept-game page tests passed`);
-process.exit(failed ? 1 : 0);
+});

@@ -6,7 +6,8 @@ import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, wri
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
-  axeViolations, canvasPixels, firstDifference, launch, openPage, replaySnapshots, serve, settled, state,
+  axeViolations, canvasPixels, firstDifference, launch, openPage, replaySnapshots, runTests, serve,
+  settled, state,
 } from './harness.mjs';
 
 const [site, replay, pack] = process.argv.slice(2).map((p) => resolve(p));
@@ -474,7 +475,7 @@ test('the flashing warning stays until OK or the switch puts it away', async () 
       await page.goto(url, { waitUntil: 'load' });
       await settled(page);
       const first = await warned(page);
-      if (!/flashes the whole screen.*Reduce flashing.*Keys still play the game/s.test(first)) fail(`the first visit's warning: '${first}'`);
+      if (!/flashes the whole screen.*Reduce flashing.*Keys\s+still\s+play\s+the\s+game/s.test(first)) fail(`the first visit's warning: '${first}'`);
       // An alert: a screen reader says it as it shows, apart from the game's narration.
       const role = await page.evaluate(() => document.getElementById('flashing-warning').getAttribute('role'));
       if (role !== 'alert') fail(`the warning is not said as it shows: role ${role}`);
@@ -1526,23 +1527,7 @@ test('a gamepad reaches the page\'s controls: the warning\'s OK, the viewer\'s P
 });
 
 // VOLDRAM_PAGE_TESTS=REGEX runs only the tests whose names match.
-const only = process.env.VOLDRAM_PAGE_TESTS ? new RegExp(process.env.VOLDRAM_PAGE_TESTS) : null;
-const chosen = tests.filter((t) => !only || only.test(t.name));
-let failed = 0;
-try {
-  for (const t of chosen) {
-    const started = Date.now();
-    try {
-      await t.body();
-      console.log(`ok   ${t.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-    } catch (e) {
-      failed += 1;
-      console.log(`FAIL ${t.name}\n     ${e.stack || e}`);
-    }
-  }
-} finally {
+await runTests(tests, 'page tests', async () => {
   await browser.close();
   await server.close();
-}
-console.log(failed ? `${failed} of ${chosen.length} page tests failed` : `all ${chosen.length} page tests passed`);
-process.exit(failed ? 1 : 0);
+});

@@ -304,25 +304,32 @@ echo "game: kept in the local application data folder, ended by force, gone on w
 kept_dir=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/voldram
 rm -rf "$kept_dir"
 kept_file() { ls -t "$kept_dir"/game-*.rec 2>/dev/null | head -n 1; }
-has_kept() { [ -n "$(kept_file)" ]; }
-start_game "$pictures"
-xdotool key a
-wait_for "the kept file" 120 has_kept
-recording=$(kept_file)
-wait_for "the first map's wait" 120 waiting_after 0
-for key in a 5 Return; do
-  before=$(screens)
-  xdotool key "$key"
-  [ "$key" = 5 ] || wait_for "the wait after $key" 120 waiting_after "$before"
-done
-status=0
-(cd "$pictures" && "$replay" --script "$recording" --snapshots "$work/kept" >/dev/null \
-  2>"$work/kept.err") || status=$?
-[ "$status" -eq 3 ] || fail "the kept game's headless replay: status $status: $(cat "$work/kept.err")"
-wait_for "the kept file's last screen" 60 "$tool" shows "$window" "$work/kept/last.png"
-kill -KILL "$game_pid"
-wait "$game_pid" 2>/dev/null || true
-game_pid=""
+newest_is_not() { [ "$(kept_file)" != "$1" ]; }
+# DIR: a new game played into its first battle's command line and killed
+# there; its kept file in $recording, the runner's screens of it in DIR.
+play_into_battle() {
+  local before_file
+  before_file=$(kept_file)
+  start_game "$pictures"
+  xdotool key a
+  wait_for "the new kept file" 120 newest_is_not "$before_file"
+  recording=$(kept_file)
+  wait_for "the first map's wait" 120 waiting_after 0
+  for key in a 5 Return; do
+    before=$(screens)
+    xdotool key "$key"
+    [ "$key" = 5 ] || wait_for "the wait after $key" 120 waiting_after "$before"
+  done
+  status=0
+  (cd "$pictures" && "$replay" --script "$recording" --snapshots "$1" >/dev/null \
+    2>"$work/kept.err") || status=$?
+  [ "$status" -eq 3 ] || fail "the kept game's headless replay: status $status: $(cat "$work/kept.err")"
+  wait_for "the kept file's last screen" 60 "$tool" shows "$window" "$1/last.png"
+  kill -KILL "$game_pid"
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+}
+play_into_battle "$work/kept"
 (cd "$pictures" && exec "$wine" "$unpacked/voldram.exe" --continue) 2>>"$work/game.err" &
 game_pid=$!
 wait_for "the continued game's window" 180 find_window
@@ -343,26 +350,7 @@ status=0
 grep -q "stage 1, break" "$work/games" || fail "--games: $(cat "$work/games")"
 
 echo "game: a game into its first battle, killed; a stray start closed; F5 goes on with the battle"
-before_file=$(kept_file)
-newest_is_not() { [ "$(kept_file)" != "$1" ]; }
-start_game "$pictures"
-xdotool key a
-wait_for "the new kept file" 120 newest_is_not "$before_file"
-recording=$(kept_file)
-wait_for "the first map's wait" 120 waiting_after 0
-for key in a 5 Return; do
-  before=$(screens)
-  xdotool key "$key"
-  [ "$key" = 5 ] || wait_for "the wait after $key" 120 waiting_after "$before"
-done
-status=0
-(cd "$pictures" && "$replay" --script "$recording" --snapshots "$work/battle" >/dev/null \
-  2>"$work/kept.err") || status=$?
-[ "$status" -eq 3 ] || fail "the battle's headless replay: status $status: $(cat "$work/kept.err")"
-wait_for "the battle's last screen" 60 "$tool" shows "$window" "$work/battle/last.png"
-kill -KILL "$game_pid"
-wait "$game_pid" 2>/dev/null || true
-game_pid=""
+play_into_battle "$work/battle"
 battle=$recording
 start_game "$pictures"
 wait_for "the offer in the title" 120 sh -c "xdotool getwindowname $window | grep -q 'F5 goes on with the game of .*, stage 1'"
