@@ -35,10 +35,10 @@ namespace recording {
 
 // What a kept file holds, read as a continue reads it.
 struct KeptText {
-  std::string whole;    // up to the end of its last whole line: a torn last line left out
-  bool ended = false;   // the game ended (its exit is written)
-  int stage = 0;        // the highest stage whose battle was reached, 0 before the first
-  std::string outcome;  // "victory", "defeat", "stopped" (status), "" while it has not ended
+  std::string whole;       // up to the end of its last whole line: a torn last line left out
+  bool ended = false;      // the game ended (its exit is written)
+  int stage = 0;           // the highest stage whose battle was reached, 0 before the first
+  std::string outcome;     // "victory", "defeat", "stopped" (status), "" while it has not ended
   std::string hit_points;  // at the last battle screen: "tank 1200, cannon 900, enemy 3000"
 };
 
