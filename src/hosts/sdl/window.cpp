@@ -394,7 +394,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     if (!offers.empty()) host.narrate_note(offer_text(false));
   }
   // The window closed: a game left before its first battle leaves no file.
-  const auto leave = [&kept, &start, &gate, &beeper] [[noreturn]] {
+  const auto leave = [&kept, &start, &gate, &beeper] {
     if (kept.empty_game() && start.kept.forget) start.kept.forget();
     end_process(gate, beeper, 0);
   };
@@ -426,7 +426,7 @@ void run_window_host(const std::function<void(Machine&)>& game, const WindowHook
     bool keys = false;
     while (got) {
       switch (e.type) {
-        case SDL_QUIT: leave();
+        case SDL_QUIT: leave(); break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) leave();
           if (w.shown) fit_frame(w);
