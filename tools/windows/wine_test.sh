@@ -6,7 +6,9 @@
 # GAME_BUILD holds the cross-built test programs, NATIVE_BUILD voldram-replay,
 # x_window_tool and the pictures. Wine keeps its state in GAME_BUILD/../wine.
 # Waits are polls with generous bounds, so a slow busy machine passes too.
-set -euo pipefail
+set -eEuo pipefail
+# A step that fails outside `fail` says where, not only the status.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND (status $?)"' ERR
 
 game_build=$(realpath "$1")
 unpacked=$(realpath "$2")
@@ -303,7 +305,7 @@ ended_with 0 "closing the full screen after F12"
 echo "game: kept in the local application data folder, ended by force, gone on with --continue"
 kept_dir=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/voldram
 rm -rf "$kept_dir"
-kept_file() { ls -t "$kept_dir"/game-*.rec 2>/dev/null | head -n 1; }
+kept_file() { { ls -t "$kept_dir"/game-*.rec 2>/dev/null || true; } | head -n 1; }
 newest_is_not() { [ "$(kept_file)" != "$1" ]; }
 # DIR: a new game played into its first battle's command line and killed
 # there; its kept file in $recording, the runner's screens of it in DIR.
